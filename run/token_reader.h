@@ -1,0 +1,27 @@
+// The one token reader for console and file input: whole tokens, bounded buffers, defined ends.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+constexpr int LEITURA_FIM = -1; // the input has ended (or failed) before anything was read
+
+// Skips blanks and line ends, then takes the whole next token (a run of non-whitespace
+// bytes). Keeps its first cap-1 bytes in dest, NUL-terminated, and discards the rest.
+// Returns the token's whole length (at least 1), or LEITURA_FIM at the end of input;
+// dest is left untouched then. Reading from stdin flushes stdout first, so every prompt
+// is on the console before the wait.
+long le_token(std::FILE* f, char* dest, std::size_t cap);
+
+// Skips blanks and line ends, then reads an optionally signed decimal integer; the
+// first byte that cannot continue it stays in the input. A value outside the 32-bit
+// range is clamped to INT_MIN or INT_MAX (all its digits are taken).
+// Returns 1 when a number was read into *valor, 0 when the next byte begins no number
+// (a lone sign is taken, like scanf's %d; *valor untouched), LEITURA_FIM at the end.
+int le_inteiro(std::FILE* f, int* valor);
+
+// True when the reader has taken bytes of the current line of f without its line end,
+// so that the rest of that line is still waiting in the input.
+bool linha_iniciada(std::FILE* f);
+
+// Tells the reader that its caller has taken the rest of the current line of f.
+void linha_concluida(std::FILE* f);
