@@ -1,1 +1,105 @@
-// placeholder: being written
+// The one token reader: whole tokens into bounded buffers, numbers without overflow,
+// and a note of whether the current line of the input has been begun.
+#include "run/token_reader.h"
+
+#include <climits>
+
+namespace {
+
+// The console's line state: whether bytes of its current line have been taken.
+bool linha_comecada = false;
+bool antes_do_ultimo = false; // the line state before the last byte taken, for devolve
+
+bool espaco(int ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+int pega(std::FILE* f) {
+    int ch = std::getc(f);
+    if (ch != EOF && f == stdin) {
+        antes_do_ultimo = linha_comecada;
+        linha_comecada = ch != '\n';
+    }
+    return ch;
+}
+
+void devolve(std::FILE* f, int ch) {
+    // Only the byte just taken ever goes back, so the line is as begun as before it.
+    if (ch != EOF) {
+        std::ungetc(ch, f);
+        if (f == stdin) linha_comecada = antes_do_ultimo;
+    }
+}
+
+void prepara(std::FILE* f) {
+    if (f == stdin) std::fflush(stdout);
+}
+
+// The first byte that is not whitespace, or EOF.
+int pula_espacos(std::FILE* f) {
+    int ch;
+    do
+        ch = pega(f);
+    while (espaco(ch));
+    return ch;
+}
+
+} // namespace
+
+long le_token(std::FILE* f, char* dest, std::size_t cap) {
+    prepara(f);
+    int ch = pula_espacos(f);
+    if (ch == EOF) return LEITURA_FIM;
+    long tamanho = 0;
+    std::size_t guardados = 0;
+    while (ch != EOF && !espaco(ch)) {
+        if (guardados + 1 < cap) dest[guardados++] = static_cast<char>(ch);
+        if (tamanho < LONG_MAX) ++tamanho;
+        ch = pega(f);
+    }
+    if (cap > 0) dest[guardados] = '\0';
+    devolve(f, ch);
+    return tamanho;
+}
+
+int le_inteiro(std::FILE* f, int* valor) {
+    prepara(f);
+    int ch = pula_espacos(f);
+    if (ch == EOF) return LEITURA_FIM;
+    bool negativo = false;
+    if (ch == '+' || ch == '-') {
+        negativo = ch == '-';
+        ch = pega(f);
+        if (ch == EOF) return LEITURA_FIM;
+    }
+    if (ch < '0' || ch > '9') {
+        devolve(f, ch);
+        return 0;
+    }
+    // Accumulated as a negative number, whose range holds INT_MIN, then clamped.
+    long long v = 0;
+    constexpr long long limite = -static_cast<long long>(INT_MAX) - 2;
+    while (ch >= '0' && ch <= '9') {
+        if (v > limite) v = v * 10 - (ch - '0');
+        ch = pega(f);
+    }
+    devolve(f, ch);
+    if (!negativo) v = -v;
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < INT_MIN) v = INT_MIN;
+    *valor = static_cast<int>(v);
+    return 1;
+}
+
+bool linha_iniciada() {
+    return linha_comecada;
+}
+
+bool descarta_linha(std::FILE* f) {
+    prepara(f);
+    int ch;
+    do
+        ch = pega(f);
+    while (ch != EOF && ch != '\n');
+    return ch == '\n';
+}

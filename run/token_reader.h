@@ -19,9 +19,10 @@ long le_token(std::FILE* f, char* dest, std::size_t cap);
 // (a lone sign is taken, like scanf's %d; *valor untouched), LEITURA_FIM at the end.
 int le_inteiro(std::FILE* f, int* valor);
 
-// True when the reader has taken bytes of the current line of f without its line end,
-// so that the rest of that line is still waiting in the input.
-bool linha_iniciada(std::FILE* f);
+// True when the reader has taken bytes of the console's current line (stdin) without
+// its line end, so that the rest of that line is still waiting in the input.
+bool linha_iniciada();
 
-// Tells the reader that its caller has taken the rest of the current line of f.
-void linha_concluida(std::FILE* f);
+// Takes the rest of the current line of f, its line end included (a whole line when
+// none is begun). Returns false when the input ended before a line end.
+bool descarta_linha(std::FILE* f);

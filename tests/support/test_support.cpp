@@ -48,7 +48,9 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool file_exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 static long now_ms() {
     using namespace std::chrono;
@@ -62,19 +64,24 @@ Child::Child(const std::string& exe, const std::string& cwd, const std::vector<s
         throw std::runtime_error("pipe failed");
     // Build everything the child needs before fork: no allocation after it.
     std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        envs.emplace_back(*e);
     for (const auto& change : env) {
         std::string name = change.substr(0, change.find('='));
-        std::erase_if(envs, [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
+        std::erase_if(envs, [&](const std::string& v) {
+            return v.compare(0, name.size() + 1, name + "=") == 0;
+        });
         if (change.find('=') != std::string::npos) envs.push_back(change);
     }
     std::vector<char*> envp, argv;
-    for (auto& v : envs) envp.push_back(v.data());
+    for (auto& v : envs)
+        envp.push_back(v.data());
     envp.push_back(nullptr);
     std::string exe_copy = exe;
     std::vector<std::string> args_copy = args;
     argv.push_back(exe_copy.data());
-    for (auto& a : args_copy) argv.push_back(a.data());
+    for (auto& a : args_copy)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     pid_ = fork();
@@ -127,7 +134,8 @@ void Child::pump(int timeout_ms) {
     for (int i = 0; i < 2; ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
         ssize_t n = read(fds[i].fd, buf, sizeof buf);
-        if (n > 0) (i == 0 ? out_text_ : err_text_).append(buf, size_t(n));
+        if (n > 0)
+            (i == 0 ? out_text_ : err_text_).append(buf, size_t(n));
         else if (n == 0) { // end of that stream: stop polling it
             close(fds[i].fd);
             (i == 0 ? out_ : err_) = -1;
@@ -139,7 +147,8 @@ void Child::pump(int timeout_ms) {
 bool Child::wait_output(const std::string& text, int timeout_ms, std::size_t from) {
     long end = now_ms() + timeout_ms;
     while (true) {
-        if (out_text_.size() >= from && out_text_.find(text, from) != std::string::npos) return true;
+        if (out_text_.size() >= from && out_text_.find(text, from) != std::string::npos)
+            return true;
         long left = end - now_ms();
         if (left <= 0 || (out_ < 0 && err_ < 0)) return false;
         pump(int(std::min(left, 50L)));
@@ -153,13 +162,16 @@ int Child::wait_exit(int timeout_ms) {
         int st;
         pid_t r = waitpid(pid_, &st, WNOHANG);
         if (r == pid_) {
-            while (out_ >= 0 || err_ >= 0) pump(100); // drain what it left in the pipes
+            while (out_ >= 0 || err_ >= 0)
+                pump(100); // drain what it left in the pipes
             status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
             return status_;
         }
         if (now_ms() >= end) return -1;
-        if (out_ >= 0 || err_ >= 0) pump(20);
-        else usleep(5000);
+        if (out_ >= 0 || err_ >= 0)
+            pump(20);
+        else
+            usleep(5000);
     }
 }
 

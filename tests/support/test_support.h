@@ -28,8 +28,8 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    void write(const std::string& text);  // to its standard input
-    void close_input();                   // its standard input ends
+    void write(const std::string& text); // to its standard input
+    void close_input();                  // its standard input ends
     // Waits until the standard output holds text (searched from byte `from` on).
     bool wait_output(const std::string& text, int timeout_ms, std::size_t from = 0);
     // Waits for the end: the exit status, 128+signal when killed, -1 on time-out.

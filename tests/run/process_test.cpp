@@ -1,0 +1,80 @@
+// The program as a whole process in a directory of its own: transcripts and exit statuses
+// of the runs that end before any window opens.
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string INICIO = ">> Velmora v1.0 <<\n\nLendo Arquivo de Configuracao...\n";
+const std::string PAUSA = "Pressione qualquer tecla para continuar. . . \n";
+const std::string ABORTO = "Abortando execucao...\n" + PAUSA;
+const std::string DESENHO_ANTIGO = "L 1 2 3 4 5\nC 10 10 3 4\n";
+
+struct CasoAborto {
+    const char* nome;
+    const char* configuracao; // nullptr: no file
+    std::string depois_do_inicio;
+};
+
+class AbortPath : public testing::TestWithParam<CasoAborto> {};
+
+TEST_P(AbortPath, EndsWithStatusZeroAndLeavesTheDrawingAlone) {
+    const CasoAborto& c = GetParam();
+    TempDir dir;
+    if (c.configuracao) write_file(dir.file("editor-cfg.txt"), c.configuracao);
+    write_file(dir.file("desenho.txt"), DESENHO_ANTIGO);
+    // No display: if a window were attempted, it could not open.
+    RunResult r = run_program(VELMORA_BIN, dir.path, "\n", {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, INICIO + c.depois_do_inicio);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir.file("desenho.txt")), DESENHO_ANTIGO);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, AbortPath,
+    testing::Values(
+        CasoAborto{"MissingFile", nullptr,
+                   ">> Erro na leitura do arquivo de configuracao!\n\n" + ABORTO},
+        CasoAborto{"IncompleteFile", "$MAXPRIM 10\n$CORFUNDO 3\n", ABORTO},
+        CasoAborto{"UnknownKeyword", "$COR 3 $MAXPRIM 10 $CORFUNDO 0 $CORPRIM 15", ABORTO},
+        CasoAborto{"NegativeCapacity", "$MAXPRIM -5\n$CORFUNDO 0\n$CORPRIM 15\n",
+                   "Maximo de Primitivas: -5\n\n>> Numero de primitivas invalido!\n\n" + ABORTO}),
+    [](const testing::TestParamInfo<CasoAborto>& i) { return std::string(i.param.nome); });
+
+TEST(Run, ATableThatCannotBeAllocatedIsRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    TempDir dir;
+    write_file(dir.file("editor-cfg.txt"), "$MAXPRIM 2147483647\n$CORFUNDO 0\n$CORPRIM 15\n");
+    write_file(dir.file("run.sh"), "ulimit -v 400000; exec \"$1\"\n");
+    Child run("/bin/sh", dir.path, {"DISPLAY", "WAYLAND_DISPLAY"}, {"run.sh", VELMORA_BIN});
+    run.close_input();
+    EXPECT_EQ(run.wait_exit(20000), 0);
+    EXPECT_EQ(run.out(), INICIO + "Maximo de Primitivas: 2147483647\n\n" +
+                             ">> Memoria insuficiente para as primitivas!\n\n" + ABORTO);
+}
+
+TEST(Run, ArgumentsAreIgnored) {
+    TempDir dir;
+    Child run(VELMORA_BIN, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"},
+              {"--help", "editor-cfg.txt", "-x"});
+    run.close_input();
+    EXPECT_EQ(run.wait_exit(20000), 0);
+    EXPECT_EQ(run.out(), INICIO + ">> Erro na leitura do arquivo de configuracao!\n\n" + ABORTO);
+}
+
+TEST(Run, AbortPauseWaitsForAFreshLine) {
+    TempDir dir;
+    Child run(VELMORA_BIN, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(run.wait_output(PAUSA.substr(0, PAUSA.size() - 1), 20000));
+    EXPECT_EQ(run.wait_exit(300), -1) << "the pause did not wait";
+    run.write("\n");
+    EXPECT_EQ(run.wait_exit(20000), 0);
+}
+
+} // namespace
