@@ -1,1 +1,13 @@
-# tests of this area are added here
+# Real-window tests: each starts an Xvfb of its own and drives the real velmora with XTest input.
+include(${CMAKE_SOURCE_DIR}/bench/startup/bare_window.cmake)
+
+add_executable(test_window
+  window/editor_window.cpp
+  window/harness_test.cpp)
+target_link_libraries(test_window PRIVATE test_support GTest::gtest_main)
+target_compile_definitions(test_window PRIVATE
+  VELMORA_BIN="$<TARGET_FILE:velmora>"
+  BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"
+  SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
+add_dependencies(test_window velmora bare_window)
+gtest_discover_tests(test_window DISCOVERY_TIMEOUT 30 PROPERTIES LABELS window TIMEOUT 60)

@@ -1,0 +1,61 @@
+// A bare SDL2 program that opens the editor's window the way the kit should: 640 x 480,
+// "Windows BGI" at (0, 0), fixed size, painted through the native framebuffer, no GL.
+// Plain: prints "shown" once the window is on screen and quits (the start-up baseline).
+// --serve: paints a known pattern, prints "press BUTTON X Y" per button press and ends with
+// status 0 on a close request (what the window tests' own harness is checked against).
+#include <SDL.h>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void paint(SDL_Window* window, bool pattern) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (pattern) {
+        SDL_Rect dot{10, 20, 1, 1};
+        SDL_FillRect(s, &dot, SDL_MapRGB(s->format, 255, 0, 0));
+        SDL_Rect bar{50, 100, 10, 1};
+        SDL_FillRect(s, &bar, SDL_MapRGB(s->format, 0, 255, 0));
+        SDL_Rect corner{639, 479, 1, 1};
+        SDL_FillRect(s, &corner, SDL_MapRGB(s->format, 0, 0, 255));
+    }
+    SDL_UpdateWindowSurface(window);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool serve = argc > 1 && std::strcmp(argv[1], "--serve") == 0;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Error: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_Window* window = SDL_CreateWindow("Windows BGI", 0, 0, 640, 480, SDL_WINDOW_SHOWN);
+    if (!window) {
+        std::fprintf(stderr, "Error: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 2;
+    }
+    paint(window, serve);
+    std::printf("shown\n");
+    std::fflush(stdout);
+    if (serve) {
+        SDL_Event e;
+        while (SDL_WaitEvent(&e)) {
+            if (e.type == SDL_QUIT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                std::printf("press %d %d %d\n", e.button.button, e.button.x, e.button.y);
+                std::fflush(stdout);
+            }
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                paint(window, true);
+        }
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,124 @@
+// The steps of a real-window test of velmora.
+#include "tests/window/editor_window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+void sleep_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A pick clears the left-press queue when it begins, just after the text before it is out:
+// a click sent in that instant would be forgotten, so clicks wait a moment after the text.
+constexpr int SETTLE_MS = 120;
+constexpr int STEP_MS = 5000; // for one console step or one pick, on a loaded machine too
+
+std::string hex(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%06X", v);
+    return buf;
+}
+
+} // namespace
+
+std::string echo(int n, int x, int y) {
+    return "Selecionando ponto" + std::to_string(n) + ":  X= " + std::to_string(x) +
+           " Y= " + std::to_string(y) + "\n";
+}
+
+std::string inserted(char t, int x1, int y1, int x2, int y2, int c) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Inserido: %c %d,%d,%d,%d,%d\n", t, x1, y1, x2, y2, c);
+    return buf;
+}
+
+void EditorWindow::start(const std::vector<std::string>& env) {
+    try {
+        x = std::make_unique<XServer>();
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    std::vector<std::string> all = {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    all.insert(all.end(), env.begin(), env.end());
+    app = std::make_unique<Child>(VELMORA_BIN, dir.path, all);
+    ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << "no command prompt; stdout:\n"
+                                                 << app->out() << "\nstderr:\n"
+                                                 << app->err();
+    win = x->find_window("Windows BGI", 5000);
+    ASSERT_NE(win, 0u) << "no window titled \"Windows BGI\"";
+    area = x->client_area(win);
+}
+
+::testing::AssertionResult EditorWindow::say(const std::string& input, const std::string& until) {
+    std::size_t from = app->out().size();
+    app->write(input);
+    if (app->wait_output(until, STEP_MS, from)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "after input \"" << input << "\" no \"" << until << "\"; stdout:\n"
+           << app->out();
+}
+
+::testing::AssertionResult EditorWindow::pick(int px, int py, const std::string& until) {
+    sleep_ms(SETTLE_MS);
+    std::size_t from = app->out().size();
+    x->click(sx(px), sy(py));
+    if (app->wait_output(until, STEP_MS, from)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "after a click at (" << px << ", " << py << ") no \"" << until << "\"; stdout:\n"
+           << app->out();
+}
+
+::testing::AssertionResult EditorWindow::insert(char type, int x1, int y1, int x2, int y2,
+                                                int colour) {
+    if (auto r = say("I\n", TYPE_PROMPT); !r) return r;
+    if (auto r = say(std::string(1, type) + "\n", HINT); !r) return r;
+    if (auto r = pick(x1, y1, echo(1, x1, y1)); !r) return r;
+    return pick(x2, y2, echo(2, x2, y2) + inserted(type, x1, y1, x2, y2, colour) + PROMPT);
+}
+
+::testing::AssertionResult EditorWindow::quiet(int ms) {
+    std::string before = app->out();
+    sleep_ms(ms);
+    std::string after = app->out();
+    if (after == before) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "unexpected output: \"" << after.substr(before.size()) << "\"";
+}
+
+Shot EditorWindow::screenshot(const std::string& suffix) {
+    Shot shot = x->grab({area.x, area.y, 640, 480});
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+    name += std::string("-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    std::error_code ec;
+    std::filesystem::create_directories(SHOT_DIR, ec);
+    save_png(std::string(SHOT_DIR) + "/" + name + suffix + ".png", shot);
+    return shot;
+}
+
+void EditorWindow::expect_pixels(const std::vector<PixelCase>& cases, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    Shot shot;
+    auto holds = [&] {
+        for (const auto& c : cases)
+            if (shot.at(c.x, c.y) != c.rgb) return false;
+        return true;
+    };
+    // The window thread paints after the drawing call has returned: give it a moment.
+    do {
+        shot = x->grab({area.x, area.y, 640, 480});
+        if (shot.width == 640 && shot.height == 480 && holds()) return;
+        sleep_ms(20);
+    } while (std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    for (const auto& c : cases)
+        EXPECT_EQ(hex(shot.at(c.x, c.y)), hex(c.rgb))
+            << c.what << " at (" << c.x << ", " << c.y << ")";
+}

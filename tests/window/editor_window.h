@@ -1,0 +1,66 @@
+// The real velmora in a temporary directory under an Xvfb of the test's own: console input on
+// its standard input, picks made with real clicks, screenshots of its drawing area.
+#pragma once
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+#include "tests/support/xserver.h"
+
+inline const std::string PROMPT = "Qual operacao deseha realizar (I,C,R,F): ";
+inline const std::string TYPE_PROMPT = "Inserir - Qual tipo de primitiva (L, R, C): ";
+inline const std::string COLOUR_PROMPT = "Cor - Selecione a nova cor das primitivas: ";
+inline const std::string CONFIRM = "Confirma Fim (S/N)? ";
+inline const std::string HINT = "Use o mouse para selecionar os pontos...\n";
+inline const std::string PAUSE_PROMPT = "Pressione qualquer tecla para continuar. . . ";
+inline const std::string START = ">> Velmora v1.0 <<\n\nLendo Arquivo de Configuracao...\n"
+                                 "Maximo de Primitivas: 100\n\nEditando Desenho...\n";
+inline const std::string CONFIG = "$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n";
+
+std::string echo(int n, int x, int y); // "Selecionando pontoN:  X= x Y= y\n"
+std::string inserted(char t, int x1, int y1, int x2, int y2, int c); // "Inserido: ...\n"
+
+// The (red, green, blue) of the colour numbers the tests draw with, as 0xRRGGBB.
+constexpr std::uint32_t rgb_of(int colour) {
+    constexpr std::uint32_t palette[16] = {
+        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+        0x808080, 0x8080FF, 0x80FF80, 0x80FFFF, 0xFF8080, 0xFF80FF, 0xFFFF00, 0xFFFFFF};
+    return colour < 16 ? palette[colour] : std::uint32_t(colour) << 16;
+}
+
+struct PixelCase {
+    int x, y;          // drawing-area point
+    std::uint32_t rgb; // expected 0xRRGGBB
+    const char* what;
+};
+
+class EditorWindow : public ::testing::Test {
+  protected:
+    // Starts velmora under a new Xvfb; waits for the first command prompt and for the window.
+    void start(const std::vector<std::string>& env = {});
+    // Console input, then waits until `until` shows on standard output after it.
+    ::testing::AssertionResult say(const std::string& input, const std::string& until);
+    // A real left click at a drawing-area point, then waits for `until` (normally the echo).
+    ::testing::AssertionResult pick(int x, int y, const std::string& until);
+    // A whole insertion with two picks, up to the next command prompt.
+    ::testing::AssertionResult insert(char type, int x1, int y1, int x2, int y2, int colour);
+    // Nothing more on standard output for that long.
+    ::testing::AssertionResult quiet(int ms);
+
+    // Screen point of a drawing-area point.
+    int sx(int x) const { return area.x + x; }
+    int sy(int y) const { return area.y + y; }
+    // The drawing area as shown, also saved as a PNG named after the test for a person to see.
+    Shot screenshot(const std::string& suffix = "");
+    // Polls the screen until every case holds or the time runs out; reports each that does not.
+    void expect_pixels(const std::vector<PixelCase>& cases, int timeout_ms = 2000);
+
+    TempDir dir;
+    std::unique_ptr<XServer> x;
+    std::unique_ptr<Child> app; // declared after x: it ends before its server does
+    Window win = 0;
+    Rect area;
+};
