@@ -1,1 +1,8 @@
-# tests of this area are added here
+# The command loop through the headless window, and the drawing file.
+add_executable(test_editor
+  editor/editor_session.cpp
+  editor/command_loop_test.cpp
+  editor/drawing_file_test.cpp)
+target_link_libraries(test_editor PRIVATE velmora_editor velmora_run bgi_headless test_support
+  GTest::gtest_main Threads::Threads)
+gtest_discover_tests(test_editor DISCOVERY_TIMEOUT 30)

@@ -1,0 +1,279 @@
+// The drawing file: its lines, and a save that fails leaving the old file whole.
+#include "drawing_file/salva_prim.h"
+#include "run/run_globals.h"
+#include "tests/support/test_support.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string WRITE_ERROR = ">> Erro na escrita do arquivo de desenho!\n\n";
+const std::string PAUSE_PROMPT = "Pressione qualquer tecla para continuar. . . \n";
+constexpr int RETURNED = 42; // the child's status when salva_prim came back
+
+// The worked example: a line, a circle, a removed record and a rectangle.
+const std::vector<t_primitivas> EXAMPLE = {
+    {'L', 10, 20, 110, 220, 0, 15},
+    {'C', 300, 200, 330, 240, 50, 4},
+    {'X', 40, 40, 90, 90, 0, 2},
+    {'R', 50, 60, 150, 160, 0, 2},
+};
+const std::string EXAMPLE_FILE = "L 10 20 110 220 15\nC 300 200 50 4\nR 50 60 150 160 2\n";
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool regular_file(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+struct Outcome {
+    int status; // exit status, RETURNED, or 128 + signal
+    std::string out;
+};
+
+class DrawingFile : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::vector<t_primitivas> table;
+
+    void SetUp() override { old_cwd = fs::current_path(); }
+    void TearDown() override {
+        fs::current_path(old_cwd);
+        TP = nullptr;
+    }
+    void use(std::vector<t_primitivas> records) {
+        table = std::move(records);
+        table.push_back({'L', 1, 1, 1, 1, 0, 1}); // beyond tprim: never written
+        TP = table.data();
+        MaxPrim = static_cast<int>(table.size());
+    }
+    std::string drawing() const { return read_file(dir.file("desenho.txt")); }
+
+    // salva_prim in this process, in the test's directory.
+    void save(int tprim) {
+        fs::current_path(dir.path);
+        salva_prim(tprim);
+        fs::current_path(old_cwd);
+    }
+
+    // salva_prim in a child that first runs prepare (limits, a lesser user); its console
+    // input is empty, so the pause returns at once.
+    Outcome save_in_child(
+        int tprim, const std::function<void()>& prepare = [] {}) {
+        int pipe_fds[2];
+        EXPECT_EQ(pipe(pipe_fds), 0);
+        std::fflush(stdout);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipe_fds[1], STDOUT_FILENO);
+            close(pipe_fds[0]);
+            std::freopen("/dev/null", "r", stdin);
+            if (chdir(dir.path.c_str()) != 0) _exit(90);
+            prepare();
+            salva_prim(tprim);
+            std::fflush(stdout);
+            _exit(RETURNED);
+        }
+        close(pipe_fds[1]);
+        Outcome o{-1, ""};
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0)
+            o.out.append(buf, n);
+        close(pipe_fds[0]);
+        int st = 0;
+        waitpid(pid, &st, 0);
+        o.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return o;
+    }
+
+  private:
+    fs::path old_cwd;
+};
+
+// Root writes anywhere; a child that must meet permissions runs as nobody.
+void become_unprivileged() {
+    if (geteuid() != 0) return;
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(91);
+}
+
+TEST_F(DrawingFile, WorkedExampleByteForByte) {
+    use(EXAMPLE);
+    save(4);
+    EXPECT_EQ(drawing(), EXAMPLE_FILE);
+    EXPECT_EQ(drawing().size(), 52u);
+}
+
+TEST_F(DrawingFile, LinesFollowTheTable) {
+    struct {
+        const char* what;
+        std::vector<t_primitivas> records;
+        int tprim;
+        std::string file;
+    } cases[] = {
+        {"nothing inserted", {}, 0, ""},
+        {"a negative count", EXAMPLE, -3, ""},
+        {"every record removed", {{'X', 1, 2, 3, 4, 0, 5}, {'X', 6, 7, 8, 9, 2, 1}}, 2, ""},
+        {"records after the count are not visited", EXAMPLE, 2,
+         "L 10 20 110 220 15\nC 300 200 50 4\n"},
+        {"a removed record leaves no blank line",
+         {{'R', 5, 5, 9, 9, 0, 1},
+          {'X', 1, 1, 2, 2, 0, 1},
+          {'X', 1, 1, 2, 2, 0, 1},
+          {'C', 7, 8, 0, 0, 3, 255}},
+         4,
+         "R 5 5 9 9 1\nC 7 8 3 255\n"},
+        {"a rectangle picked right to left",
+         {{'R', 150, 160, 50, 60, 0, 2}},
+         1,
+         "R 150 160 50 60 2\n"},
+        {"negative values",
+         {{'L', -5, 0, 7, -2147483647 - 1, 0, 0}, {'C', -1, -2, -3, 0, -4, 9}},
+         2,
+         "L -5 0 7 -2147483648 0\nC -1 -2 -4 9\n"},
+        {"unused and unknown codes write nothing",
+         {{0, 1, 1, 1, 1, 0, 1}, {'l', 1, 1, 1, 1, 0, 1}, {'L', 2, 2, 2, 2, 0, 2}},
+         3,
+         "L 2 2 2 2 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        use(c.records);
+        save(c.tprim);
+        EXPECT_EQ(drawing(), c.file);
+        EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"desenho.txt"});
+    }
+}
+
+TEST_F(DrawingFile, ReplacesAnOldFileWholeAndKeepsItsMode) {
+    write_file(dir.file("desenho.txt"), std::string(5000, 'z') + "\n");
+    chmod(dir.file("desenho.txt").c_str(), 0640);
+    use(EXAMPLE);
+    save(4);
+    EXPECT_EQ(drawing(), EXAMPLE_FILE);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("desenho.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"desenho.txt"});
+}
+
+TEST_F(DrawingFile, ANewFileGetsTheModeOfTheUmask) {
+    mode_t old_mask = umask(027);
+    use(EXAMPLE);
+    save(4);
+    umask(old_mask);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("desenho.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A link named desenho.txt stays a link, and the file it leads to gets the drawing.
+TEST_F(DrawingFile, SymbolicLinkIsFollowed) {
+    fs::create_directory(dir.file("kept"));
+    write_file(dir.file("kept/mine.txt"), "old\n");
+    fs::create_symlink("kept/mine.txt", dir.file("desenho.txt"));
+    fs::create_symlink("kept/new.txt", dir.file("dangling"));
+    use(EXAMPLE);
+    save(4);
+    EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
+    EXPECT_EQ(read_file(dir.file("kept/mine.txt")), EXAMPLE_FILE);
+    EXPECT_EQ(names_in(dir.file("kept")), std::vector<std::string>{"mine.txt"});
+
+    fs::remove(dir.file("desenho.txt"));
+    fs::rename(dir.file("dangling"), dir.file("desenho.txt"));
+    save(1);
+    EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
+    EXPECT_EQ(read_file(dir.file("kept/new.txt")), "L 10 20 110 220 15\n");
+}
+
+TEST_F(DrawingFile, SuccessReturnsToTheCaller) {
+    use(EXAMPLE);
+    Outcome o = save_in_child(4);
+    EXPECT_EQ(o.status, RETURNED);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(drawing(), EXAMPLE_FILE);
+}
+
+// Every failure prints the message, pauses and ends with status 0, and whatever was at
+// desenho.txt stays as it was, with no temporary file left beside it.
+TEST_F(DrawingFile, FailuresLeaveTheOldFileWhole) {
+    const std::string old_text = "L 1 2 3 4 5\n";
+    struct {
+        const char* what;
+        std::function<void(const TempDir&)> arrange;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"a directory named desenho.txt",
+         [](const TempDir& d) {
+             fs::create_directory(d.file("desenho.txt"));
+             write_file(d.file("desenho.txt/inside"), "kept\n");
+         },
+         [] {}},
+        {"a directory that cannot be written",
+         [&](const TempDir& d) {
+             write_file(d.file("desenho.txt"), old_text);
+             chmod(d.path.c_str(), 0555);
+         },
+         become_unprivileged},
+        {"a read-only desenho.txt",
+         [&](const TempDir& d) {
+             write_file(d.file("desenho.txt"), old_text);
+             chmod(d.file("desenho.txt").c_str(), 0444);
+             chmod(d.path.c_str(), 0777);
+         },
+         become_unprivileged},
+        {"a file-size limit, as a full disk",
+         [&](const TempDir& d) { write_file(d.file("desenho.txt"), old_text); },
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit lim{4096, 4096};
+             setrlimit(RLIMIT_FSIZE, &lim);
+         }},
+        {"a link that loops",
+         [](const TempDir& d) { fs::create_symlink("desenho.txt", d.file("desenho.txt")); }, [] {}},
+    };
+    std::vector<t_primitivas> many(20000, t_primitivas{'L', 100, 200, 300, 400, 0, 15});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir fresh;
+        std::swap(dir.path, fresh.path); // each case in a directory of its own
+        c.arrange(dir);
+        std::vector<std::string> before = names_in(dir.path);
+        std::string content_before = regular_file(dir.file("desenho.txt")) ? drawing() : "";
+        use(many);
+
+        Outcome o = save_in_child(static_cast<int>(many.size()), c.prepare);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, WRITE_ERROR + PAUSE_PROMPT);
+        EXPECT_EQ(names_in(dir.path), before);
+        if (regular_file(dir.file("desenho.txt"))) {
+            std::string now = drawing();
+            EXPECT_TRUE(now == content_before)
+                << "the old file changed: " << now.size() << " bytes now, " << content_before.size()
+                << " before";
+        }
+        chmod(dir.path.c_str(), 0700);
+        std::swap(dir.path, fresh.path);
+    }
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// The scripted console is a file on stdin; a helper thread plays the mouse. A pick is under
+// way once the previous press has been cleared from the queue (or, before the first press,
+// once a wait has begun), so each press lands in the pick it is meant for.
+#include "tests/editor/editor_session.h"
+
+#include "bgi/graphics.h"
+#include "bgi/headless.h"
+#include "editor/command_loop.h"
+#include "tests/support/test_support.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <thread>
+
+const std::string PROMPT = "Qual operacao deseha realizar (I,C,R,F): ";
+const std::string CONFIRM = "Confirma Fim (S/N)? ";
+const std::string COLOUR = "Cor - Selecione a nova cor das primitivas: ";
+const std::string TYPE = "Inserir - Qual tipo de primitiva (L, R, C): ";
+const std::string HINT = "Use o mouse para selecionar os pontos...\n";
+const std::string FULL = ">> Limite de primitivas atingido!\n";
+const std::string REMOVE = "Remover\n";
+
+std::string point1(int x, int y) {
+    return "Selecionando ponto1:  X= " + std::to_string(x) + " Y= " + std::to_string(y) + "\n";
+}
+std::string point2(int x, int y) {
+    return "Selecionando ponto2:  X= " + std::to_string(x) + " Y= " + std::to_string(y) + "\n";
+}
+std::string picks2(Point a, Point b) {
+    return HINT + point1(a.x, a.y) + point2(b.x, b.y);
+}
+
+namespace {
+
+void play_mouse(const std::vector<Point>& picks, const std::atomic<bool>& done,
+                std::vector<std::string>& faults) {
+    unsigned waits_at_start = headless_pick_waits();
+    bool pressed = false;
+    std::size_t next = 0;
+    while (!done) {
+        bool pick_waiting =
+            pressed ? !ismouseclick(WM_LBUTTONDOWN) : headless_pick_waits() > waits_at_start;
+        if (!pick_waiting) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        if (next < picks.size()) {
+            headless_click(picks[next].x, picks[next].y);
+            ++next;
+        } else {
+            // Keep the loop going so that the test reports the fault instead of hanging.
+            faults.push_back("the loop asked for a pick the script does not have");
+            headless_click(0, 0);
+        }
+        pressed = true;
+    }
+    if (next < picks.size())
+        faults.push_back("the loop took only " + std::to_string(next) + " of " +
+                         std::to_string(picks.size()) + " scripted picks");
+}
+
+} // namespace
+
+Session run_editor(const std::string& console, const std::vector<Point>& picks) {
+    TempDir dir;
+    write_file(dir.file("console.txt"), console);
+    if (!std::freopen(dir.file("console.txt").c_str(), "r", stdin)) ADD_FAILURE() << "no stdin";
+    headless_reset();
+
+    Session s;
+    std::atomic<bool> done{false};
+    testing::internal::CaptureStdout();
+    std::thread mouse(play_mouse, std::cref(picks), std::cref(done), std::ref(s.pick_faults));
+    s.result = editor_desenho();
+    done = true;
+    mouse.join();
+    s.out = testing::internal::GetCapturedStdout();
+    std::freopen("/dev/null", "r", stdin);
+    return s;
+}
