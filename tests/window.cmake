@@ -3,7 +3,10 @@ include(${CMAKE_SOURCE_DIR}/bench/startup/bare_window.cmake)
 
 add_executable(test_window
   window/editor_window.cpp
-  window/harness_test.cpp)
+  window/harness_test.cpp
+  window/kit_window_test.cpp
+  window/no_display_test.cpp
+  window/editor_run_test.cpp)
 target_link_libraries(test_window PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"

@@ -1,0 +1,185 @@
+// The kit's window as a user meets it: place, size, picks, pixels, repaint and closing,
+// through the real velmora under an Xvfb of the test's own with real X input.
+#include <chrono>
+#include <thread>
+
+#include "tests/window/editor_window.h"
+
+namespace {
+void sleep_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+} // namespace
+
+using KitWindow = EditorWindow;
+
+TEST_F(KitWindow, OpensTitledFixedSizeAtTheTopLeftAndBlack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(x->title(win), "Windows BGI");
+    EXPECT_EQ(area, (Rect{0, 0, 640, 480})) << "no frame here: the outer corner is the client's";
+    int w = 0, h = 0;
+    EXPECT_TRUE(x->fixed_size(win, &w, &h)) << "minimum and maximum size hints must agree";
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    // The root is white, so a window that shows nothing cannot pass for a black picture.
+    expect_pixels({{0, 0, 0, "top-left"},
+                   {639, 0, 0, "top-right"},
+                   {0, 479, 0, "bottom-left"},
+                   {639, 479, 0, "bottom-right"},
+                   {320, 240, 0, "centre"}});
+    Shot s = screenshot();
+    std::size_t lit = 0;
+    for (auto p : s.pixels)
+        lit += p != 0;
+    EXPECT_EQ(lit, 0u) << "pixels of the new picture that are not black";
+}
+
+// Only a left press inside the drawing area ends a pick, and it yields exactly its own point,
+// the picture's corners included.
+TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    sleep_ms(150);
+    x->click(sx(100), sy(100), 3);
+    x->click(sx(200), sy(200), 2);
+    x->click(700, 300); // on the root, outside the window
+    EXPECT_TRUE(quiet(400)) << "a right, middle or outside press ended the pick";
+    ASSERT_TRUE(pick(0, 0, echo(1, 0, 0)));
+
+    // A quick second press within two pixels is a double click: it does not end the pick.
+    sleep_ms(50);
+    x->click(sx(1), sy(1));
+    EXPECT_TRUE(quiet(400)) << "a double click ended the pick";
+
+    // Pressed at the far corner, dragged away, released: the press decides.
+    x->move_pointer(sx(639), sy(479));
+    x->button(1, true);
+    x->move_pointer(sx(600), sy(400));
+    x->button(1, false);
+    ASSERT_TRUE(
+        app->wait_output(echo(2, 639, 479) + inserted('L', 0, 0, 639, 479, 15) + PROMPT, 5000))
+        << app->out();
+    expect_pixels({{0, 0, 0xFFFFFF, "first end point"}, {639, 479, 0xFFFFFF, "second end point"}});
+    screenshot();
+}
+
+// Each shape in its colour at its pixels, clipped where it leaves the picture.
+TEST_F(KitWindow, ShapesShowInTheirColoursAtTheirPixels) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(say("C\n9\n", "Cor Selecionada: 9\n" + PROMPT));
+    ASSERT_TRUE(insert('L', 300, 400, 100, 400, 9));
+    ASSERT_TRUE(say("C\n14\n", "Cor Selecionada: 14\n" + PROMPT));
+    ASSERT_TRUE(insert('R', 250, 50, 150, 10, 14)); // corners given bottom-right first
+    ASSERT_TRUE(say("C\n100\n", "Cor Selecionada: 100\n" + PROMPT));
+    ASSERT_TRUE(insert('C', 620, 300, 620, 340, 100)); // radius 40, over the right edge
+    ASSERT_TRUE(say("C\n2\n", "Cor Selecionada: 2\n" + PROMPT));
+    ASSERT_TRUE(insert('C', 40, 10, 40, 40, 2)); // radius 30, over the top edge
+
+    const std::uint32_t blue = rgb_of(9), yellow = rgb_of(14), red = rgb_of(100), green = rgb_of(2);
+    expect_pixels({
+        {300, 400, blue, "line: first end"},
+        {200, 400, blue, "line: middle"},
+        {100, 400, blue, "line: second end"},
+        {99, 400, 0, "line: before its end"},
+        {301, 400, 0, "line: past its end"},
+        {200, 399, 0, "line: one pixel wide"},
+        {150, 10, yellow, "rectangle: top-left"},
+        {250, 10, yellow, "rectangle: top-right"},
+        {150, 50, yellow, "rectangle: bottom-left"},
+        {250, 50, yellow, "rectangle: bottom-right"},
+        {200, 10, yellow, "rectangle: top edge"},
+        {150, 30, yellow, "rectangle: left edge"},
+        {200, 30, 0, "rectangle: not filled"},
+        {149, 30, 0, "rectangle: outside"},
+        {580, 300, red, "right circle: leftmost"},
+        {620, 260, red, "right circle: top"},
+        {620, 340, red, "right circle: bottom"},
+        {620, 300, 0, "right circle: centre"},
+        {639, 300, 0, "right circle: inside, at the edge"},
+        {20, 300, 0, "right circle: nothing wraps round to the left"},
+        {10, 10, green, "top circle: leftmost"},
+        {70, 10, green, "top circle: rightmost"},
+        {40, 40, green, "top circle: bottom"},
+        {40, 10, 0, "top circle: centre"},
+        {40, 460, 0, "top circle: nothing wraps round to the bottom"},
+    });
+    screenshot();
+}
+
+// The picture comes back whenever the window is shown again: mapped after an unmap, or
+// uncovered after another window lay over it.
+TEST_F(KitWindow, MappingOrUncoveringShowsThePictureAgain) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(say("C\n10\n", "Cor Selecionada: 10\n" + PROMPT));
+    ASSERT_TRUE(insert('R', 100, 100, 200, 150, 10));
+    const std::vector<PixelCase> picture = {{100, 100, rgb_of(10), "rectangle corner"},
+                                            {200, 150, rgb_of(10), "rectangle corner"},
+                                            {150, 125, 0, "black inside"},
+                                            {400, 300, 0, "black background"}};
+    ASSERT_NO_FATAL_FAILURE(expect_pixels(picture));
+
+    x->unmap(win);
+    ASSERT_TRUE(x->wait_viewable(win, false, 2000));
+    ASSERT_EQ(x->pixel(sx(150), sy(125)), 0xFFFFFFu) << "the root should show while unmapped";
+    x->map(win);
+    ASSERT_TRUE(x->wait_viewable(win, true, 2000));
+    expect_pixels(picture);
+    screenshot("-mapped");
+
+    Window cover = x->cover({sx(50), sy(50), 400, 300}, 0x3366CC);
+    ASSERT_EQ(x->pixel(sx(150), sy(125)), 0x3366CCu);
+    x->destroy(cover);
+    expect_pixels(picture);
+    screenshot("-uncovered");
+}
+
+// A delete request from the window manager's protocol ends the run at once with status 0,
+// prints nothing more, and leaves the drawing file to what the run had done.
+struct CloseCase {
+    const char* name;
+    int stage; // how far the run gets before the close; see below
+};
+constexpr int AT_FIRST_PROMPT = 0, IN_FIRST_PICK = 1, IN_SECOND_PICK = 2,
+              AT_PROMPT_AFTER_A_LINE = 3, IN_FINAL_PAUSE = 4;
+
+class WindowClose : public EditorWindow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(WindowClose, EndsTheRunWithStatusZeroAndNothingMore) {
+    const int stage = GetParam().stage;
+    const std::string old_drawing = "L 1 2 3 4 5\n";
+    write_file(dir.file("desenho.txt"), old_drawing);
+    ASSERT_NO_FATAL_FAILURE(start());
+    if (stage >= IN_FIRST_PICK) {
+        ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+        ASSERT_TRUE(say("L\n", HINT));
+    }
+    if (stage >= IN_SECOND_PICK) {
+        ASSERT_TRUE(pick(10, 20, echo(1, 10, 20)));
+    }
+    if (stage >= AT_PROMPT_AFTER_A_LINE) {
+        ASSERT_TRUE(pick(30, 40, echo(2, 30, 40) + inserted('L', 10, 20, 30, 40, 15) + PROMPT));
+    }
+    if (stage >= IN_FINAL_PAUSE) {
+        ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
+    }
+
+    sleep_ms(150); // let the run settle in its wait
+    const std::string before = app->out();
+    x->close_request(win);
+    EXPECT_EQ(app->wait_exit(5000), 0);
+    EXPECT_EQ(app->out(), before);
+    EXPECT_EQ(app->err(), "");
+    // Only a run that got through its saving phase has written the drawing.
+    EXPECT_EQ(read_file(dir.file("desenho.txt")),
+              stage == IN_FINAL_PAUSE ? "L 10 20 30 40 15\n" : old_drawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, WindowClose,
+                         ::testing::Values(CloseCase{"AtTheFirstPrompt", AT_FIRST_PROMPT},
+                                           CloseCase{"DuringTheFirstPick", IN_FIRST_PICK},
+                                           CloseCase{"DuringTheSecondPick", IN_SECOND_PICK},
+                                           CloseCase{"AtThePromptAfterALine",
+                                                     AT_PROMPT_AFTER_A_LINE},
+                                           CloseCase{"DuringTheFinalPause", IN_FINAL_PAUSE}),
+                         [](const auto& info) { return std::string(info.param.name); });

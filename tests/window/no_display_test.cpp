@@ -1,0 +1,68 @@
+// With no window system to open a window on, the run goes on at the console: the colour and
+// finish commands work, and the first pick ends the process with status 0.
+#include <gtest/gtest.h>
+
+#include "tests/support/test_support.h"
+#include "tests/window/editor_window.h"
+
+namespace {
+
+const std::string NO_WINDOW = "Drawing operation was attempted when there was no current window.";
+
+// No X display, no Wayland socket anywhere SDL looks; video driver as the case says.
+std::vector<std::string> no_display(const TempDir& dir, const char* driver) {
+    std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir.path};
+    env.push_back(driver ? std::string("SDL_VIDEODRIVER=") + driver : "SDL_VIDEODRIVER");
+    return env;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+struct NoDisplayCase {
+    const char* name;
+    const char* driver; // SDL_VIDEODRIVER, or none
+};
+
+class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+} // namespace
+
+// SDL's own stand-ins for a screen ("offscreen", "dummy") show nobody a window: no window either.
+TEST_P(NoDisplay, ColourAndFinishWorkAndTheFirstPickEndsTheRun) {
+    TempDir dir;
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    RunResult r = run_program(VELMORA_BIN, dir.path, "C\n4\nF\nN\nI\nL\n",
+                              no_display(dir, GetParam().driver), 10000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + "Cor Selecionada: 4\n" + PROMPT + CONFIRM +
+                         PROMPT + TYPE_PROMPT + HINT);
+    // Two "Error" boxes, told on standard error: the failed opening, then the pick.
+    EXPECT_GE(count(r.err, "Error"), 2u) << r.err;
+    EXPECT_EQ(count(r.err, NO_WINDOW), 1u) << r.err;
+    EXPECT_FALSE(file_exists(dir.file("desenho.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NoDisplay,
+                         ::testing::Values(NoDisplayCase{"Default", nullptr},
+                                           NoDisplayCase{"Offscreen", "offscreen"},
+                                           NoDisplayCase{"Dummy", "dummy"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoDisplayRun, FinishesAndSavesWithoutAWindow) {
+    TempDir dir;
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    write_file(dir.file("desenho.txt"), "L 1 2 3 4 5\n");
+    RunResult r =
+        run_program(VELMORA_BIN, dir.path, "C\n7\nF\nS\n", no_display(dir, nullptr), 10000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + "Cor Selecionada: 7\n" + PROMPT + CONFIRM +
+                         "\nSalvando Desenho...\n\n" + PAUSE_PROMPT + "\n");
+    EXPECT_GE(count(r.err, "Error"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, NO_WINDOW), 0u) << r.err;
+    EXPECT_EQ(read_file(dir.file("desenho.txt")), "");
+}
