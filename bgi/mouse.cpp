@@ -1,1 +1,168 @@
-// placeholder: being written
+// Mouse state shared by the window thread (writer) and the main thread (reader), under one mutex;
+// every report wakes the waiters of the condition variable.
+#include "bgi/mouse.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "bgi/picture.h"
+
+namespace {
+
+constexpr int KINDS = MOUSE_LAST_KIND - MOUSE_FIRST_KIND + 1;
+constexpr int LEFT_DOWN = 513, LEFT_UP = 514, LEFT_DOUBLE = 515;
+constexpr int RIGHT_DOWN = 516, MIDDLE_DOWN = 519;
+
+struct Entry {
+    bool queued = false;
+    std::int16_t x = 0, y = 0;
+};
+
+struct MouseState {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::int16_t x = 0, y = 0;
+    Entry queue[KINDS];
+    unsigned count = 0;
+    unsigned waits = 0;
+    unsigned last_time = 0;
+    // The last plain left press, waiting to be paired into a double click.
+    bool press_armed = false;
+    bool press_released = false;
+    unsigned press_time = 0;
+    int press_x = 0, press_y = 0;
+};
+
+MouseState& state() {
+    static MouseState s;
+    return s;
+}
+
+bool in_range(int kind) {
+    return kind >= MOUSE_FIRST_KIND && kind <= MOUSE_LAST_KIND;
+}
+
+// Decides what a left press becomes; the caller holds the lock.
+int left_press_kind(MouseState& s, int x, int y, unsigned time_ms) {
+    const bool pairs =
+        s.press_armed && s.press_released && time_ms - s.press_time <= DOUBLE_CLICK_MS &&
+        x - s.press_x <= DOUBLE_CLICK_PIXELS && s.press_x - x <= DOUBLE_CLICK_PIXELS &&
+        y - s.press_y <= DOUBLE_CLICK_PIXELS && s.press_y - y <= DOUBLE_CLICK_PIXELS;
+    if (pairs) {
+        s.press_armed = false; // the press after a double click starts afresh
+        return LEFT_DOUBLE;
+    }
+    s.press_armed = true;
+    s.press_released = false;
+    s.press_time = time_ms;
+    s.press_x = x;
+    s.press_y = y;
+    return LEFT_DOWN;
+}
+
+} // namespace
+
+void mouse_reset() {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.x = s.y = 0;
+    for (auto& e : s.queue)
+        e = Entry{};
+    s.press_armed = s.press_released = false;
+    ++s.count; // a waiter sees the fresh state
+    s.changed.notify_all();
+}
+
+void mouse_report(int kind, int x, int y, unsigned time_ms) {
+    if (!in_range(kind) || x < 0 || x >= PICTURE_W || y < 0 || y >= PICTURE_H) return;
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (kind == LEFT_DOWN)
+        kind = left_press_kind(s, x, y, time_ms);
+    else if (kind == LEFT_UP)
+        s.press_released = s.press_armed;
+    else if (kind == RIGHT_DOWN || kind == MIDDLE_DOWN)
+        s.press_armed = false; // another button between two left presses breaks the pair
+    s.x = static_cast<std::int16_t>(x);
+    s.y = static_cast<std::int16_t>(y);
+    Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
+    e.queued = true;
+    e.x = s.x;
+    e.y = s.y;
+    s.last_time = time_ms;
+    ++s.count;
+    s.changed.notify_all();
+}
+
+void mouse_clear(int kind) {
+    if (!in_range(kind)) return;
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.queue[kind - MOUSE_FIRST_KIND].queued = false;
+}
+
+bool mouse_queued(int kind) {
+    if (!in_range(kind)) return false;
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.queue[kind - MOUSE_FIRST_KIND].queued;
+}
+
+bool mouse_peek(int kind, int* x, int* y) {
+    if (!in_range(kind)) return false;
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
+    if (!e.queued) return false;
+    if (x) *x = e.x;
+    if (y) *y = e.y;
+    return true;
+}
+
+int mouse_x() {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.x;
+}
+
+int mouse_y() {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.y;
+}
+
+unsigned mouse_count() {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.count;
+}
+
+void mouse_wait(unsigned seen) {
+    MouseState& s = state();
+    std::unique_lock<std::mutex> g(s.lock);
+    if (s.count != seen) return;
+    ++s.waits;
+    s.changed.notify_all(); // whoever awaits a waiting pick may post now
+    s.changed.wait(g, [&] { return s.count != seen; });
+}
+
+unsigned mouse_waits() {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.waits;
+}
+
+bool mouse_await_waits(unsigned after, int timeout_ms) {
+    MouseState& s = state();
+    std::unique_lock<std::mutex> g(s.lock);
+    return s.changed.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                              [&] { return s.waits > after; });
+}
+
+unsigned mouse_last_time() {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.last_time;
+}

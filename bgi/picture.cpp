@@ -1,1 +1,155 @@
-// placeholder: being written
+// Raster rules of the picture. Coordinates may be anything an int holds: the work is bounded by
+// the picture's size, never by the shape's, so a far-off shape costs no more than a visible one.
+#include "bgi/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::uint32_t STANDARD[16] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+    0x808080, 0x8080FF, 0x80FF80, 0x80FFFF, 0xFF8080, 0xFF80FF, 0xFFFF00, 0xFFFFFF,
+};
+
+inline void plot(Picture& p, long long x, long long y) {
+    if (x >= 0 && x < PICTURE_W && y >= 0 && y < PICTURE_H) p.pixels[y][x] = p.colour;
+}
+
+// Plots (major, minor) or (minor, major) depending on which axis leads.
+inline void plot_axes(Picture& p, bool x_major, long long major, long long minor) {
+    if (x_major)
+        plot(p, major, minor);
+    else
+        plot(p, minor, major);
+}
+
+// Largest integer v >= 0 with v * v <= n.
+unsigned long long isqrt(unsigned long long n) {
+    auto v = static_cast<unsigned long long>(std::sqrt(static_cast<long double>(n)));
+    while (v > 0 && v * v > n)
+        --v;
+    while ((v + 1) * (v + 1) <= n)
+        ++v;
+    return v;
+}
+
+} // namespace
+
+bool picture_palette(int number, std::uint32_t* rgb) {
+    if (number < 0 || number > 255) return false;
+    *rgb = number < 16 ? STANDARD[number] : static_cast<std::uint32_t>(number) << 16;
+    return true;
+}
+
+void picture_clear(Picture& p, std::uint32_t rgb) {
+    std::fill(&p.pixels[0][0], &p.pixels[0][0] + PICTURE_W * PICTURE_H, rgb);
+}
+
+// Bresenham's line: at k steps along the leading axis the other axis has moved
+// round(k * d_minor / d_major), halves rounded away from the start. The error term at the first
+// visible step is computed directly, so only the steps inside the picture are walked.
+void picture_line(Picture& p, int x1, int y1, int x2, int y2) {
+    const long long dx = static_cast<long long>(x2) - x1;
+    const long long dy = static_cast<long long>(y2) - y1;
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const long long a0 = x_major ? x1 : y1; // leading axis: start, step, length
+    const long long b0 = x_major ? y1 : x1;
+    const long long da = x_major ? dx : dy;
+    const long long db = x_major ? dy : dx;
+    const long long sa = da < 0 ? -1 : 1;
+    const long long sb = db < 0 ? -1 : 1;
+    const long long n = std::llabs(da); // number of steps; n + 1 pixels
+    const long long m = std::llabs(db);
+    const long long limit = (x_major ? PICTURE_W : PICTURE_H) - 1;
+
+    // Steps k in [0, n] whose leading coordinate a0 + sa * k lies in [0, limit].
+    long long k_first = sa > 0 ? -a0 : a0 - limit;
+    long long k_last = sa > 0 ? limit - a0 : a0;
+    k_first = std::max(k_first, 0LL);
+    k_last = std::min(k_last, n);
+    if (k_first > k_last) return;
+    if (n == 0) {
+        plot(p, x1, y1);
+        return;
+    }
+    // offset(k) = floor((2 k m + n) / 2n); the product needs more than 64 bits for far-off lines.
+    __extension__ typedef __int128 wide;
+    const wide num = static_cast<wide>(2) * k_first * m + n;
+    long long offset = static_cast<long long>(num / (2 * n));
+    long long rest = static_cast<long long>(num % (2 * n));
+    for (long long k = k_first; k <= k_last; ++k) {
+        plot_axes(p, x_major, a0 + sa * k, b0 + sb * offset);
+        rest += 2 * m;
+        if (rest >= 2 * n) {
+            rest -= 2 * n;
+            ++offset;
+        }
+    }
+}
+
+void picture_rectangle(Picture& p, int left, int top, int right, int bottom) {
+    picture_line(p, left, top, right, top);
+    picture_line(p, right, top, right, bottom);
+    picture_line(p, right, bottom, left, bottom);
+    picture_line(p, left, bottom, left, top);
+}
+
+// Midpoint circle: in the octant 0 <= u <= v the outline takes, for each u, the largest v with
+// v * (v - 1) < r^2 - u^2 (the midpoint between v and v - 1 lies inside the circle). Only the u
+// for which one of the eight mirrored points can fall inside the picture are walked.
+void picture_circle(Picture& p, int x, int y, int radius) {
+    if (radius < 0) return;
+    const long long cx = x, cy = y, r = radius;
+    if (r == 0) {
+        plot(p, cx, cy);
+        return;
+    }
+    const unsigned long long r2 = static_cast<unsigned long long>(r) * r;
+    // The octant ends where u > v, at most at u = r / sqrt(2) + 1.
+    const long long u_end = static_cast<long long>(isqrt(r2 / 2)) + 1;
+
+    // Windows of u where cx +- u lies in [0, W) or cy +- u lies in [0, H).
+    struct Span {
+        long long lo, hi;
+    } spans[4] = {
+        {-cx, PICTURE_W - 1 - cx},
+        {cx - (PICTURE_W - 1), cx},
+        {-cy, PICTURE_H - 1 - cy},
+        {cy - (PICTURE_H - 1), cy},
+    };
+    for (auto& s : spans) {
+        s.lo = std::max(s.lo, 0LL);
+        s.hi = std::min(s.hi, u_end);
+    }
+    std::sort(std::begin(spans), std::end(spans),
+              [](const Span& a, const Span& b) { return a.lo < b.lo; });
+
+    long long next = 0; // first u not walked yet, so overlapping windows are walked once
+    for (const auto& s : spans) {
+        long long u = std::max(s.lo, next);
+        if (u > s.hi) continue;
+        const unsigned long long uu = static_cast<unsigned long long>(u) * u;
+        if (uu >= r2) break;
+        const unsigned long long rest0 = r2 - uu;
+        long long v = static_cast<long long>(isqrt(rest0));
+        if (static_cast<unsigned long long>(v + 1) * v < rest0) ++v;
+        for (; u <= s.hi; ++u) {
+            const long long rest =
+                static_cast<long long>(r2 - static_cast<unsigned long long>(u) * u);
+            while (v > 0 && v * (v - 1) >= rest)
+                --v;
+            if (u > v) return; // past the octant: every later u is too
+            plot(p, cx + u, cy + v);
+            plot(p, cx - u, cy + v);
+            plot(p, cx + u, cy - v);
+            plot(p, cx - u, cy - v);
+            plot(p, cx + v, cy + u);
+            plot(p, cx - v, cy + u);
+            plot(p, cx + v, cy - u);
+            plot(p, cx - v, cy - u);
+        }
+        next = s.hi + 1;
+    }
+}

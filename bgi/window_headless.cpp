@@ -1,1 +1,72 @@
-// placeholder: being written
+// A window with no screen: opening succeeds unless a test said otherwise, reports come from the
+// test, and "Error" boxes go to standard error.
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "bgi/backend.h"
+#include "bgi/headless.h"
+#include "bgi/mouse.h"
+#include "bgi/picture.h"
+
+namespace {
+std::mutex lock;
+bool fail_next = false;
+std::string fail_why;
+} // namespace
+
+bool backend_open(int, int, const char*, bool, std::string* why) {
+    std::lock_guard<std::mutex> g(lock);
+    if (!fail_next) return true;
+    fail_next = false;
+    *why = fail_why;
+    return false;
+}
+
+void backend_error_box(const char* title, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", title, text);
+}
+
+void backend_picture_changed() {}
+
+void headless_reset() {
+    {
+        std::lock_guard<std::mutex> g(lock);
+        fail_next = false;
+        fail_why.clear();
+    }
+    kit_reset();
+}
+
+void headless_fail_open(const char* why) {
+    std::lock_guard<std::mutex> g(lock);
+    fail_next = true;
+    fail_why = why ? why : "";
+}
+
+void headless_report(int kind, int x, int y, unsigned time_ms) {
+    mouse_report(kind, x, y, time_ms);
+}
+
+void headless_click(int x, int y) {
+    // Far enough after every earlier report that no rule can pair this press with one before.
+    const unsigned t = mouse_last_time() + 10 * DOUBLE_CLICK_MS;
+    mouse_report(512, x, y, t);
+    mouse_report(513, x, y, t);
+    mouse_report(514, x, y, t + 1);
+}
+
+unsigned headless_pick_waits() {
+    return mouse_waits();
+}
+
+bool headless_await_pick_wait(unsigned after, int timeout_ms) {
+    return mouse_await_waits(after, timeout_ms);
+}
+
+std::uint32_t headless_pixel(int x, int y) {
+    if (x < 0 || x >= PICTURE_W || y < 0 || y >= PICTURE_H) return 0;
+    Picture& p = kit_picture();
+    std::lock_guard<std::mutex> g(p.lock);
+    return p.pixels[y][x];
+}

@@ -1,1 +1,8 @@
-# tests of this area are added here
+# The graphics kit through its headless window: mouse rules, raster rules, the pick.
+add_executable(test_kit
+  kit/mouse_test.cpp
+  kit/picture_test.cpp
+  kit/window_test.cpp
+  kit/pick_test.cpp)
+target_link_libraries(test_kit PRIVATE velmora_editor bgi_headless GTest::gtest_main)
+gtest_discover_tests(test_kit DISCOVERY_TIMEOUT 30)

@@ -1,0 +1,24 @@
+// The kit's one 640 x 480 picture: palette, lines, rectangles, circles, all clipped.
+// Plain memory and a mutex of its own; knows nothing of windows or threads beyond the lock.
+#pragma once
+#include <cstdint>
+#include <mutex>
+
+constexpr int PICTURE_W = 640;
+constexpr int PICTURE_H = 480;
+
+struct Picture {
+    std::mutex lock;                              // taken by every drawing call and every repaint
+    std::uint32_t pixels[PICTURE_H][PICTURE_W]{}; // 0x00RRGGBB
+    std::uint32_t colour = 0x00FFFFFF;            // the current colour, already a triple
+};
+
+// 0x00RRGGBB of a colour number: 0..15 the standard colours, 16..255 the shade (n, 0, 0).
+// Numbers outside 0..255 have no colour: false, *rgb untouched.
+bool picture_palette(int number, std::uint32_t* rgb);
+
+// The drawing itself; the caller holds p.lock.
+void picture_clear(Picture& p, std::uint32_t rgb);
+void picture_line(Picture& p, int x1, int y1, int x2, int y2);
+void picture_rectangle(Picture& p, int left, int top, int right, int bottom);
+void picture_circle(Picture& p, int x, int y, int radius);

@@ -1,0 +1,95 @@
+// read_mouse against reports posted from another thread, as the window thread would post them.
+#include "kit_fixture.h"
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "editor/picking.h"
+
+namespace {
+
+using Step = std::function<void()>;
+
+// Runs each step on a thread of its own once the pick has begun to wait anew, so every step
+// lands while the pick is blocked. If the pick stops waiting too early, a last click frees it.
+std::thread post_while_waiting(std::vector<Step> steps) {
+    const unsigned start = headless_pick_waits();
+    return std::thread([steps = std::move(steps), start] {
+        unsigned seen = start;
+        for (const Step& step : steps) {
+            if (!headless_await_pick_wait(seen, 5000)) {
+                ADD_FAILURE() << "the pick did not wait for the next step";
+                headless_click(639, 479);
+                return;
+            }
+            seen = headless_pick_waits();
+            step();
+        }
+    });
+}
+
+using PickTest = KitTest;
+
+TEST_F(PickTest, PressBeforeThePickIsForgotten) {
+    headless_click(10, 10);
+    const unsigned waits = headless_pick_waits();
+    std::thread poster = post_while_waiting({[] { headless_click(200, 150); }});
+    int x = -1, y = -1;
+    read_mouse(&x, &y);
+    poster.join();
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(200, 150));
+    EXPECT_EQ(headless_pick_waits() - waits, 1u) << "one blocking wait, no polling";
+    EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN)) << "the press stays queued after the pick";
+}
+
+TEST_F(PickTest, InsertionTakesTwoPressesInTurn) {
+    std::thread poster =
+        post_while_waiting({[] { headless_click(200, 150); }, [] { headless_click(230, 190); }});
+    int p1x = -1, p1y = -1, p2x = -1, p2y = -1;
+    read_mouse(&p1x, &p1y);
+    read_mouse(&p2x, &p2y); // forgets the press that ended the first pick
+    poster.join();
+    EXPECT_EQ(std::make_pair(p1x, p1y), std::make_pair(200, 150));
+    EXPECT_EQ(std::make_pair(p2x, p2y), std::make_pair(230, 190));
+}
+
+TEST_F(PickTest, OnlyAPlainLeftPressEndsThePick) {
+    // A press and release just before the pick make the pick's first press a double click.
+    headless_report(WM_LBUTTONDOWN, 50, 50, 1000);
+    headless_report(WM_LBUTTONUP, 50, 50, 1040);
+    std::thread poster = post_while_waiting({
+        [] { headless_report(WM_LBUTTONDOWN, 51, 50, 1100); }, // double click
+        [] { headless_report(WM_LBUTTONUP, 51, 50, 1120); },
+        [] { headless_report(WM_RBUTTONDOWN, 60, 60, 2000); },
+        [] { headless_report(WM_RBUTTONUP, 60, 60, 2010); },
+        [] { headless_report(WM_MBUTTONDOWN, 70, 70, 3000); },
+        [] { headless_report(WM_MBUTTONUP, 70, 70, 3010); },
+        [] { headless_report(WM_MOUSEWHEEL, 80, 80, 4000); },
+        [] {
+            headless_report(WM_LBUTTONDOWN, 700, 80, 5000); // outside: never reported
+            headless_report(WM_MOUSEMOVE, 90, 90, 6000);
+        },
+        [] { headless_click(300, 301); },
+    });
+    int x = -1, y = -1;
+    read_mouse(&x, &y);
+    poster.join();
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(300, 301));
+}
+
+TEST_F(PickTest, YieldsThePlaceOfThePressNotOfLaterMoves) {
+    std::thread poster = post_while_waiting({[] {
+        // No move reaches the pick before the press, and a drag follows at once.
+        headless_report(WM_LBUTTONDOWN, 20, 30, 1000);
+        headless_report(WM_MOUSEMOVE, 40, 50, 1001);
+        headless_report(WM_MOUSEMOVE, 45, 55, 1002);
+    }});
+    int x = -1, y = -1;
+    read_mouse(&x, &y);
+    poster.join();
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(20, 30));
+    EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(45, 55));
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// Opening the window, and what every operation does when there is no window to act on.
+#include "kit_fixture.h"
+
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "editor/picking.h"
+
+namespace {
+
+const char* const NO_WINDOW =
+    "Error: Drawing operation was attempted when there was no current window\\.";
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        headless_reset();
+    }
+    void TearDown() override { headless_reset(); }
+};
+
+TEST_F(WindowTest, FirstWindowIsNumberZeroAndOnlyOneOpens) {
+    EXPECT_EQ(initwindow(640, 480, "Windows BGI", 0, 0, false, true), 0);
+    line(1, 1, 1, 1);
+    EXPECT_EQ(initwindow(640, 480), -1);
+    EXPECT_EQ(headless_pixel(1, 1), 0xFFFFFFu) << "the open window stays current";
+}
+
+TEST_F(WindowTest, FailedOpeningShowsTheWindowSystemsWordsAndReturnsMinusOne) {
+    headless_fail_open("cannot open display");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(initwindow(640, 480), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: cannot open display\n");
+}
+
+TEST_F(WindowTest, OnlyA640By480AreaCanOpen) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(initwindow(800, 600), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos);
+    EXPECT_EXIT(line(0, 0, 1, 1), ::testing::ExitedWithCode(0), NO_WINDOW);
+}
+
+TEST_F(WindowTest, EveryOperationWithoutAWindowEndsTheProcessWithStatusZero) {
+    const std::function<void()> operations[] = {
+        [] { setcolor(RED); },
+        [] { line(0, 0, 5, 5); },
+        [] { rectangle(0, 0, 5, 5); },
+        [] { circle(5, 5, 2); },
+        [] { clearmouseclick(WM_LBUTTONDOWN); },
+        [] { ismouseclick(WM_LBUTTONDOWN); },
+        [] { mousex(); },
+        [] { mousey(); },
+        [] { mouseeventcount(); },
+        [] { waitmouseevent(0); },
+        [] { peekmouseclick(WM_LBUTTONDOWN, nullptr, nullptr); },
+    };
+    headless_fail_open("no display");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(initwindow(640, 480), -1);
+    testing::internal::GetCapturedStderr();
+    for (const auto& op : operations)
+        EXPECT_EXIT(op(), ::testing::ExitedWithCode(0), NO_WINDOW);
+}
+
+TEST_F(WindowTest, FirstPickWithoutAWindowEndsTheRunAfterWhatWasPrinted) {
+    // A death test sees only standard error, so the child sends its standard output there too.
+    headless_fail_open("no display");
+    auto insert_command = [] {
+        dup2(2, 1);
+        initgraphics();
+        std::printf("Use o mouse para selecionar os pontos...\n");
+        int x = 0, y = 0;
+        read_mouse(&x, &y);
+    };
+    EXPECT_EXIT(
+        insert_command(), ::testing::ExitedWithCode(0),
+        "Use o mouse para selecionar os pontos\\.\\.\\.\nError: Drawing operation was attempted");
+}
+
+} // namespace
