@@ -6,7 +6,7 @@
 void headless_reset();                        // no window, black picture, colour 15, empty queues, position (0,0)
 void headless_fail_open(const char* why);     // the next initwindow fails with this description
 void headless_report(int kind, int x, int y, unsigned time_ms); // one raw report: move, press, release, wheel
-void headless_click(int x, int y);            // move, left press and release; never taken as a double click
+void headless_click(int x, int y);            // move, left press and release as one batch; never a double click
 unsigned headless_pick_waits();               // how many times waitmouseevent has begun to wait
 bool headless_await_pick_wait(unsigned after, int timeout_ms); // until headless_pick_waits() > after
 std::uint32_t headless_pixel(int x, int y);   // 0x00RRGGBB of the picture

@@ -75,10 +75,11 @@ void mouse_reset() {
     s.changed.notify_all();
 }
 
-void mouse_report(int kind, int x, int y, unsigned time_ms) {
-    if (!in_range(kind) || x < 0 || x >= PICTURE_W || y < 0 || y >= PICTURE_H) return;
-    MouseState& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
+namespace {
+
+// Applies one report; the caller holds the lock. False when the report is dropped.
+bool take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
+    if (!in_range(kind) || x < 0 || x >= PICTURE_W || y < 0 || y >= PICTURE_H) return false;
     if (kind == LEFT_DOWN)
         kind = left_press_kind(s, x, y, time_ms);
     else if (kind == LEFT_UP)
@@ -93,7 +94,23 @@ void mouse_report(int kind, int x, int y, unsigned time_ms) {
     e.y = s.y;
     s.last_time = time_ms;
     ++s.count;
-    s.changed.notify_all();
+    return true;
+}
+
+} // namespace
+
+void mouse_report(int kind, int x, int y, unsigned time_ms) {
+    const MouseReport one{kind, x, y, time_ms};
+    mouse_reports(&one, 1);
+}
+
+void mouse_reports(const MouseReport* reports, int count) {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    bool taken = false;
+    for (int i = 0; i < count; ++i)
+        taken |= take_report(s, reports[i].kind, reports[i].x, reports[i].y, reports[i].time_ms);
+    if (taken) s.changed.notify_all();
 }
 
 void mouse_clear(int kind) {

@@ -15,6 +15,13 @@ void mouse_reset();
 // clock. Kinds outside 512..522 and places outside the drawing area are dropped.
 void mouse_report(int kind, int x, int y, unsigned time_ms);
 
+// Several reports taken in as one: a waiter wakes once, after the last of them.
+struct MouseReport {
+    int kind, x, y;
+    unsigned time_ms;
+};
+void mouse_reports(const MouseReport* reports, int count);
+
 void mouse_clear(int kind);
 bool mouse_queued(int kind);
 bool mouse_peek(int kind, int* x, int* y);

@@ -51,9 +51,9 @@ void headless_report(int kind, int x, int y, unsigned time_ms) {
 void headless_click(int x, int y) {
     // Far enough after every earlier report that no rule can pair this press with one before.
     const unsigned t = mouse_last_time() + 10 * DOUBLE_CLICK_MS;
-    mouse_report(512, x, y, t);
-    mouse_report(513, x, y, t);
-    mouse_report(514, x, y, t + 1);
+    // One batch: a waiting pick wakes to the whole click, never to its move alone.
+    const MouseReport click[] = {{512, x, y, t}, {513, x, y, t}, {514, x, y, t + 1}};
+    mouse_reports(click, 3);
 }
 
 unsigned headless_pick_waits() {
