@@ -34,18 +34,22 @@ std::string picks2(Point a, Point b) {
 
 namespace {
 
-void play_mouse(const std::vector<Point>& picks, const std::atomic<bool>& done,
-                std::vector<std::string>& faults) {
-    unsigned waits_at_start = headless_pick_waits();
+void play_mouse(const std::vector<Point>& picks, unsigned waits_at_start,
+                const std::atomic<bool>& done, std::vector<std::string>& faults) {
     bool pressed = false;
     std::size_t next = 0;
+    auto last_click = std::chrono::steady_clock::now();
     while (!done) {
         bool pick_waiting =
             pressed ? !ismouseclick(WM_LBUTTONDOWN) : headless_pick_waits() > waits_at_start;
-        if (!pick_waiting) {
+        // The console is a file, so the loop can only be stuck in a pick: a test that
+        // misjudges one fails with a message instead of hanging.
+        bool stuck = std::chrono::steady_clock::now() - last_click > std::chrono::seconds(5);
+        if (!pick_waiting && !stuck) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
         }
+        if (stuck) faults.push_back("no pick seen waiting for 5 s");
         if (next < picks.size()) {
             headless_click(picks[next].x, picks[next].y);
             ++next;
@@ -55,6 +59,7 @@ void play_mouse(const std::vector<Point>& picks, const std::atomic<bool>& done,
             headless_click(0, 0);
         }
         pressed = true;
+        last_click = std::chrono::steady_clock::now();
     }
     if (next < picks.size())
         faults.push_back("the loop took only " + std::to_string(next) + " of " +
@@ -72,7 +77,10 @@ Session run_editor(const std::string& console, const std::vector<Point>& picks) 
     Session s;
     std::atomic<bool> done{false};
     testing::internal::CaptureStdout();
-    std::thread mouse(play_mouse, std::cref(picks), std::cref(done), std::ref(s.pick_faults));
+    // Taken before the loop starts, so that its first wait is never counted as an old one.
+    unsigned waits_at_start = headless_pick_waits();
+    std::thread mouse(play_mouse, std::cref(picks), waits_at_start, std::cref(done),
+                      std::ref(s.pick_faults));
     s.result = editor_desenho();
     done = true;
     mouse.join();
