@@ -1,1 +1,223 @@
-// placeholder: being written
+// The window on SDL2, served by a thread of the kit's own: it opens the window, turns SDL's mouse
+// events into reports for the core, paints the picture through the native framebuffer (no GL),
+// repaints on demand and on exposure, and ends the process when the window is closed.
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "bgi/backend.h"
+#include "bgi/mouse.h"
+#include "bgi/picture.h"
+
+namespace {
+
+// What the window thread tells initwindow once the window is shown or has failed.
+struct Opening {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool opened = false;
+    std::string why;
+};
+
+std::atomic<Uint32> repaint_event{0}; // 0 until the window thread has registered it
+std::atomic<bool> repaint_pending{false};
+
+void finish_opening(Opening& o, bool opened, const std::string& why) {
+    std::lock_guard<std::mutex> g(o.lock);
+    o.finished = true;
+    o.opened = opened;
+    o.why = why;
+    o.done.notify_all();
+}
+
+// SDL falls back to drivers that draw where nobody can see or click; only these show a window.
+bool real_window_system(const char* driver) {
+    static const char* const real[] = {"x11", "wayland", "windows", "cocoa"};
+    for (const char* name : real)
+        if (driver && std::strcmp(driver, name) == 0) return true;
+    return false;
+}
+
+// Copies the picture into the window surface and presents it.
+void paint(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const int w = surface->w < PICTURE_W ? surface->w : PICTURE_W;
+    const int h = surface->h < PICTURE_H ? surface->h : PICTURE_H;
+    const Uint32 format = surface->format->format;
+    Picture& p = kit_picture();
+    {
+        std::lock_guard<std::mutex> g(p.lock);
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, p.pixels[y],
+                            static_cast<std::size_t>(w) * 4);
+        } else {
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, p.pixels, PICTURE_W * 4, format,
+                              surface->pixels, surface->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
+}
+
+// The window manager may frame the window: its outer corner goes to (left, top).
+void place_outer_corner(SDL_Window* window, int left, int top) {
+    int border_top = 0, border_left = 0, border_bottom = 0, border_right = 0;
+    SDL_GetWindowBordersSize(window, &border_top, &border_left, &border_bottom, &border_right);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (x != left + border_left || y != top + border_top)
+        SDL_SetWindowPosition(window, left + border_left, top + border_top);
+}
+
+int button_kind(Uint8 button, bool down) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return down ? 513 : 514;
+    case SDL_BUTTON_RIGHT:
+        return down ? 516 : 517;
+    case SDL_BUTTON_MIDDLE:
+        return down ? 519 : 520;
+    default:
+        return 0; // side buttons have no report kind
+    }
+}
+
+[[noreturn]] void end_process() {
+    std::fflush(stdout);
+    std::quick_exit(0);
+}
+
+void serve(SDL_Window* window, bool close_ends_process) {
+    const Uint32 id = SDL_GetWindowID(window);
+    for (;;) {
+        SDL_Event e;
+        if (!SDL_WaitEvent(&e)) continue;
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (e.motion.windowID == id)
+                mouse_report(512, e.motion.x, e.motion.y, e.motion.timestamp);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.windowID == id)
+                mouse_report(button_kind(e.button.button, e.type == SDL_MOUSEBUTTONDOWN),
+                             e.button.x, e.button.y, e.button.timestamp);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.windowID == id && SDL_GetMouseFocus() == window) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                mouse_report(522, x, y, e.wheel.timestamp);
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                paint(window);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                if (close_ends_process) end_process();
+                break;
+            }
+            break;
+        case SDL_QUIT: // only a close can bring it: SDL's signal handlers are off
+            if (close_ends_process) end_process();
+            break;
+        default:
+            if (e.type == repaint_event.load()) {
+                repaint_pending.store(false); // drawing from now on asks for a fresh repaint
+                paint(window);
+            }
+        }
+    }
+}
+
+// Why no real window system answered, in the window system's own words where SDL has them.
+std::string no_window_system(const char* driver) {
+    std::string why = "No window system is available (SDL could open only its \"";
+    why += driver ? driver : "?";
+    why += "\" video driver, which shows nothing on a screen)";
+    SDL_VideoQuit();
+    if (SDL_VideoInit("x11") != 0)
+        why += std::string(": x11: ") + SDL_GetError();
+    else
+        SDL_VideoQuit();
+    return why + ".";
+}
+
+void window_thread(Opening* o, int left, int top, std::string title, bool close_ends_process) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // native framebuffer, no GL behind it
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");       // the pointer is not followed outside
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");       // Ctrl+C in the console is no close
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        finish_opening(*o, false, SDL_GetError());
+        return;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!real_window_system(driver)) {
+        const std::string why = no_window_system(driver);
+        SDL_Quit();
+        finish_opening(*o, false, why);
+        return;
+    }
+    repaint_event.store(SDL_RegisterEvents(1));
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), left, top, PICTURE_W, PICTURE_H, SDL_WINDOW_SHOWN);
+    if (!window) {
+        const std::string why = SDL_GetError();
+        SDL_Quit();
+        finish_opening(*o, false, why);
+        return;
+    }
+    SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
+    place_outer_corner(window, left, top);
+    paint(window);
+    finish_opening(*o, true, "");
+    serve(window, close_ends_process);
+}
+
+} // namespace
+
+bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
+    static Opening opening;
+    std::thread t(window_thread, &opening, left, top, std::string(title), close_ends_process);
+    std::unique_lock<std::mutex> g(opening.lock);
+    opening.done.wait(g, [] { return opening.finished; });
+    if (!opening.opened) {
+        *why = opening.why;
+        g.unlock();
+        t.join();
+        opening.finished = false;
+        return false;
+    }
+    t.detach(); // serves the window until the process ends
+    return true;
+}
+
+void backend_error_box(const char* title, const char* text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) != 0)
+        std::fprintf(stderr, "%s: %s\n", title, text);
+}
+
+void backend_picture_changed() {
+    const Uint32 kind = repaint_event.load();
+    if (kind == 0 || kind == static_cast<Uint32>(-1) || repaint_pending.exchange(true)) return;
+    SDL_Event e{};
+    e.type = kind;
+    if (SDL_PushEvent(&e) != 1)
+        repaint_pending.store(false); // not queued: the next drawing asks again
+}
