@@ -140,6 +140,9 @@ struct CloseCase {
     const char* name;
     int stage; // how far the run gets before the close; see below
 };
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 constexpr int AT_FIRST_PROMPT = 0, IN_FIRST_PICK = 1, IN_SECOND_PICK = 2,
               AT_PROMPT_AFTER_A_LINE = 3, IN_FINAL_PAUSE = 4;
 

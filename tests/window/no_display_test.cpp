@@ -28,6 +28,10 @@ struct NoDisplayCase {
     const char* driver; // SDL_VIDEODRIVER, or none
 };
 
+void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
 } // namespace
