@@ -1,0 +1,96 @@
+// Inserting primitives through the whole command loop: a scripted console of "I L" commands
+// and a thread that clicks as soon as each pick waits, on the headless window.
+#include "bgi/graphics.h"
+#include "bgi/headless.h"
+#include "editor/command_loop.h"
+#include "run/run_globals.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Presses as soon as a pick has begun: before the first press that shows as a wait begun,
+// later as the previous press gone from the queue.
+void play_mouse(unsigned waits_at_start, const std::atomic<bool>& done) {
+    bool pressed = false;
+    int k = 0;
+    while (!done) {
+        bool waiting =
+            pressed ? !ismouseclick(WM_LBUTTONDOWN) : headless_pick_waits() > waits_at_start;
+        if (!waiting) {
+            std::this_thread::yield();
+            continue;
+        }
+        headless_click(k % 640, (k * 7) % 480);
+        ++k;
+        pressed = true;
+    }
+}
+
+void BM_insert_lines(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    std::string console;
+    for (int i = 0; i < n; ++i)
+        console += "I L\n";
+    console += "F S\n";
+    char name[] = "/tmp/velmora-console-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0 || write(fd, console.data(), console.size()) != static_cast<ssize_t>(console.size()))
+        std::abort();
+    close(fd);
+
+    MaxPrim = n;
+    TP = static_cast<t_primitivas*>(std::calloc(n, sizeof(t_primitivas)));
+    std::fflush(stdout);
+    int saved_out = dup(STDOUT_FILENO);
+    int null_out = open("/dev/null", O_WRONLY);
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::freopen(name, "r", stdin);
+        headless_reset();
+        dup2(null_out, STDOUT_FILENO);
+        std::atomic<bool> done{false};
+        unsigned waits = headless_pick_waits();
+        std::thread mouse(play_mouse, waits, std::cref(done));
+        state.ResumeTiming();
+
+        int used = editor_desenho();
+
+        state.PauseTiming();
+        done = true;
+        mouse.join();
+        std::fflush(stdout);
+        dup2(saved_out, STDOUT_FILENO);
+        if (used != n) state.SkipWithError("not every primitive was inserted");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["per_primitive"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    close(null_out);
+    close(saved_out);
+    std::free(TP);
+    TP = nullptr;
+    unlink(name);
+}
+
+BENCHMARK(BM_insert_lines)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
