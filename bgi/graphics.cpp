@@ -12,7 +12,8 @@
 
 namespace {
 
-Picture picture;
+// Never destroyed: the window thread may still repaint while exit's destructors run.
+Picture& picture = *new Picture;
 std::atomic<bool> window_open{false};
 
 // Every operation but initwindow needs the window; without one the run cannot go on.

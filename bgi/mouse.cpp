@@ -35,8 +35,10 @@ struct MouseState {
     int press_x = 0, press_y = 0;
 };
 
+// Never destroyed: the window thread may still report while the main thread runs exit's
+// destructors.
 MouseState& state() {
-    static MouseState s;
+    static MouseState& s = *new MouseState;
     return s;
 }
 

@@ -193,7 +193,7 @@ void window_thread(Opening* o, int left, int top, std::string title, bool close_
 } // namespace
 
 bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
-    static Opening opening;
+    static Opening& opening = *new Opening; // outlives exit's destructors, like the thread
     std::thread t(window_thread, &opening, left, top, std::string(title), close_ends_process);
     std::unique_lock<std::mutex> g(opening.lock);
     opening.done.wait(g, [] { return opening.finished; });
