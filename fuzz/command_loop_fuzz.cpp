@@ -1,0 +1,75 @@
+// Any bytes as the console of an editing session, with clicks on a small grid so that
+// removals meet records: the loop returns, within the table, and leaves the table sound.
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+#include "bgi/graphics.h"
+#include "bgi/headless.h"
+#include "editor/command_loop.h"
+#include "run/run_globals.h"
+
+namespace {
+
+constexpr int MAX_CAPACITY = 8;
+
+void play_mouse(unsigned waits_at_start, const std::atomic<bool>& done) {
+    bool pressed = false;
+    int k = 0;
+    while (!done) {
+        bool waiting =
+            pressed ? !ismouseclick(WM_LBUTTONDOWN) : headless_pick_waits() > waits_at_start;
+        if (!waiting) {
+            std::this_thread::yield();
+            continue;
+        }
+        headless_click((k * 3) % 8, (k * 5) % 8);
+        ++k;
+        pressed = true;
+    }
+}
+
+bool sound_record(const t_primitivas& p) {
+    bool tipo = p.tipo == 'L' || p.tipo == 'R' || p.tipo == 'C' || p.tipo == 'X';
+    return tipo && p.c >= 0 && p.c <= 255 && p.r >= 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static char dir[] = "/tmp/velmora-fuzz-loop-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    std::FILE* f = std::fopen("console.txt", "wb");
+    if (!f) std::abort();
+    std::fwrite(data + 1, 1, size - 1, f);
+    std::fclose(f);
+    if (!std::freopen("console.txt", "r", stdin)) std::abort();
+
+    // Exactly the capacity, so that a write past the table is caught by the sanitizer.
+    MaxPrim = data[0] % (MAX_CAPACITY + 1);
+    TP = static_cast<t_primitivas*>(std::calloc(MaxPrim > 0 ? MaxPrim : 1, sizeof(t_primitivas)));
+    CorPrim = 15;
+    headless_reset();
+    std::atomic<bool> done{false};
+    std::thread mouse(play_mouse, headless_pick_waits(), std::cref(done));
+    int used = editor_desenho();
+    done = true;
+    mouse.join();
+
+    if (used < 0 || used > MaxPrim) std::abort();
+    if (CorPrim < 0 || CorPrim > 255) std::abort();
+    for (int i = 0; i < used; ++i)
+        if (!sound_record(TP[i])) std::abort();
+    std::free(TP);
+    TP = nullptr;
+    return 0;
+}
