@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -46,7 +47,12 @@ int main(int argc, char** argv) {
     if (serve) {
         SDL_Event e;
         while (SDL_WaitEvent(&e)) {
-            if (e.type == SDL_QUIT) break;
+            // Ends at once, as the kit does: destroying the window here can race SDL's own
+            // wake-up message to it, which then fails with BadWindow and exit status 1.
+            if (e.type == SDL_QUIT) {
+                std::fflush(stdout);
+                _exit(0);
+            }
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 std::printf("press %d %d %d\n", e.button.button, e.button.x, e.button.y);
                 std::fflush(stdout);

@@ -51,5 +51,5 @@ TEST(Harness, SeesPlacePixelsAndClicksOfABareWindow) {
     EXPECT_TRUE(x.wait_viewable(w, true, 2000));
 
     x.close_request(w);
-    EXPECT_EQ(bare.wait_exit(5000), 0);
+    EXPECT_EQ(bare.wait_exit(5000), 0) << bare.err();
 }
