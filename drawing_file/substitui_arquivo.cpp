@@ -1,9 +1,12 @@
 // Replacing a file whole, through a temporary file in the same directory and a rename.
 #include "drawing_file/substitui_arquivo.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,23 @@
 namespace {
 
 constexpr int MAX_SALTOS = 40; // links followed before giving up, as the system does
+
+// Closing the window ends the process from the window thread, perhaps in the midst of a
+// save: the file being written is then removed, so nothing is left beside the old one.
+// The name lives in static storage, since the exit may come after the save's frame is gone.
+char nome_pendente[PATH_MAX + 16];
+std::atomic<bool> pendente{false};
+
+void remove_pendente() {
+    if (pendente.exchange(false)) unlink(nome_pendente);
+}
+
+void anota_pendente(const std::string& nome) {
+    static bool registrado = at_quick_exit(remove_pendente) == 0;
+    if (!registrado || nome.size() >= sizeof nome_pendente) return;
+    std::memcpy(nome_pendente, nome.c_str(), nome.size() + 1);
+    pendente = true;
+}
 
 std::string diretorio_de(const std::string& caminho) {
     std::size_t barra = caminho.rfind('/');
@@ -72,6 +92,7 @@ int abre_substituto(const char* nome, t_substituto* novo) {
     int fd = mkstemp(nome_tmp.data());
     if (fd < 0) return 0;
     novo->temporario = nome_tmp.data();
+    anota_pendente(novo->temporario);
     if (fchmod(fd, modo) != 0 || (novo->f = fdopen(fd, "w")) == nullptr) {
         close(fd);
         unlink(novo->temporario.c_str());
@@ -85,6 +106,7 @@ int conclui_substituto(t_substituto* novo) {
     bool ok = std::fflush(novo->f) == 0 && !std::ferror(novo->f) && fsync(fileno(novo->f)) == 0;
     if (std::fclose(novo->f) != 0) ok = false;
     novo->f = nullptr;
+    pendente = false;
     if (ok && std::rename(novo->temporario.c_str(), novo->destino.c_str()) != 0) ok = false;
     if (!ok) unlink(novo->temporario.c_str());
     return ok ? 1 : 0;
@@ -93,5 +115,6 @@ int conclui_substituto(t_substituto* novo) {
 void descarta_substituto(t_substituto* novo) {
     if (novo->f != nullptr) std::fclose(novo->f);
     novo->f = nullptr;
+    pendente = false;
     unlink(novo->temporario.c_str());
 }

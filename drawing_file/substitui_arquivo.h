@@ -12,6 +12,7 @@ struct t_substituto {
 
 // Opens the file that will replace nome. Returns 1, or 0 when nome cannot be replaced
 // (not a regular file, not writable, its directory not writable); nothing is left then.
+// Until it is concluded or discarded, a quick_exit of the process removes the new file.
 int abre_substituto(const char* nome, t_substituto* novo);
 
 // Writes out, syncs and closes the new content and moves it onto the destination.

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -274,6 +275,32 @@ TEST_F(DrawingFile, FailuresLeaveTheOldFileWhole) {
         chmod(dir.path.c_str(), 0700);
         std::swap(dir.path, fresh.path);
     }
+}
+
+// The window closed in the midst of a save ends the process from another thread: the old
+// file or the whole new one is there, and nothing else.
+TEST_F(DrawingFile, ProcessEndedDuringTheSave) {
+    const std::string old_text = "C 1 2 3 4\n";
+    write_file(dir.file("desenho.txt"), old_text);
+    std::vector<t_primitivas> many(1000000, t_primitivas{'R', 100, 200, 300, 400, 0, 15});
+    use(many);
+    Outcome o = save_in_child(static_cast<int>(many.size()), [] {
+        std::thread([] {
+            for (;;) {
+                for (const auto& e : fs::directory_iterator(".")) {
+                    if (e.path().filename().string().rfind("desenho.txt.tmp-", 0) == 0) {
+                        std::fflush(stdout);
+                        std::quick_exit(0);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }).detach();
+    });
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"desenho.txt"});
+    std::string now = drawing();
+    EXPECT_TRUE(now == old_text || now.size() == many.size() * 21) << now.size() << " bytes";
 }
 
 } // namespace
