@@ -44,7 +44,8 @@ bool picture_palette(int number, std::uint32_t* rgb) {
 }
 
 void picture_clear(Picture& p, std::uint32_t rgb) {
-    std::fill(&p.pixels[0][0], &p.pixels[0][0] + PICTURE_W * PICTURE_H, rgb);
+    for (auto& row : p.pixels)
+        std::fill(std::begin(row), std::end(row), rgb);
 }
 
 // Bresenham's line: at k steps along the leading axis the other axis has moved
@@ -76,14 +77,15 @@ void picture_line(Picture& p, int x1, int y1, int x2, int y2) {
     }
     // offset(k) = floor((2 k m + n) / 2n); the product needs more than 64 bits for far-off lines.
     __extension__ typedef __int128 wide;
-    const wide num = static_cast<wide>(2) * k_first * m + n;
-    long long offset = static_cast<long long>(num / (2 * n));
-    long long rest = static_cast<long long>(num % (2 * n));
+    const long long two_n = 2 * n, two_m = 2 * m;
+    const wide num = static_cast<wide>(k_first) * two_m + n;
+    long long offset = static_cast<long long>(num / two_n);
+    long long rest = static_cast<long long>(num % two_n);
     for (long long k = k_first; k <= k_last; ++k) {
         plot_axes(p, x_major, a0 + sa * k, b0 + sb * offset);
-        rest += 2 * m;
-        if (rest >= 2 * n) {
-            rest -= 2 * n;
+        rest += two_m;
+        if (rest >= two_n) {
+            rest -= two_n;
             ++offset;
         }
     }

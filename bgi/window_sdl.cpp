@@ -59,8 +59,9 @@ void paint(SDL_Window* window) {
         std::lock_guard<std::mutex> g(p.lock);
         if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
             for (int y = 0; y < h; ++y)
-                std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, p.pixels[y],
-                            static_cast<std::size_t>(w) * 4);
+                std::memcpy(static_cast<Uint8*>(surface->pixels) +
+                                static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                            p.pixels[y], static_cast<std::size_t>(w) * 4);
         } else {
             SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, p.pixels, PICTURE_W * 4, format,
                               surface->pixels, surface->pitch);
