@@ -103,7 +103,10 @@ void serve(SDL_Window* window, bool close_ends_process) {
     const Uint32 id = SDL_GetWindowID(window);
     for (;;) {
         SDL_Event e;
-        if (!SDL_WaitEvent(&e)) continue;
+        if (!SDL_WaitEvent(&e)) {
+            SDL_Delay(100); // the event queue failed: try again later rather than spin
+            continue;
+        }
         switch (e.type) {
         case SDL_MOUSEMOTION:
             if (e.motion.windowID == id)
