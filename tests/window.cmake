@@ -11,6 +11,7 @@ target_link_libraries(test_window PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"
+  LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp"
   SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
 add_dependencies(test_window velmora bare_window)
 gtest_discover_tests(test_window DISCOVERY_TIMEOUT 30 PROPERTIES LABELS window TIMEOUT 60)

@@ -43,7 +43,8 @@ void EditorWindow::start(const std::vector<std::string>& env) {
         FAIL() << e.what();
     }
     write_file(dir.file("editor-cfg.txt"), CONFIG);
-    std::vector<std::string> all = {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::string> all = {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                    LEAK_SUPPRESSIONS};
     all.insert(all.end(), env.begin(), env.end());
     app = std::make_unique<Child>(VELMORA_BIN, dir.path, all);
     ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << "no command prompt; stdout:\n"

@@ -20,6 +20,10 @@ inline const std::string START = ">> Velmora v1.0 <<\n\nLendo Arquivo de Configu
                                  "Maximo de Primitivas: 100\n\nEditando Desenho...\n";
 inline const std::string CONFIG = "$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n";
 
+// For asan builds: leaks of the system's libraries under SDL are not the project's; told quietly.
+inline const std::string LEAK_SUPPRESSIONS =
+    std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + LSAN_SUPPRESSIONS;
+
 std::string echo(int n, int x, int y); // "Selecionando pontoN:  X= x Y= y\n"
 std::string inserted(char t, int x1, int y1, int x2, int y2, int c); // "Inserido: ...\n"
 

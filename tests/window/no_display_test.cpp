@@ -11,7 +11,8 @@ const std::string NO_WINDOW = "Drawing operation was attempted when there was no
 
 // No X display, no Wayland socket anywhere SDL looks; video driver as the case says.
 std::vector<std::string> no_display(const TempDir& dir, const char* driver) {
-    std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir.path};
+    std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir.path,
+                                    LEAK_SUPPRESSIONS};
     env.push_back(driver ? std::string("SDL_VIDEODRIVER=") + driver : "SDL_VIDEODRIVER");
     return env;
 }
