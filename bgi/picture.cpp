@@ -17,14 +17,6 @@ inline void plot(Picture& p, long long x, long long y) {
     if (x >= 0 && x < PICTURE_W && y >= 0 && y < PICTURE_H) p.pixels[y][x] = p.colour;
 }
 
-// Plots (major, minor) or (minor, major) depending on which axis leads.
-inline void plot_axes(Picture& p, bool x_major, long long major, long long minor) {
-    if (x_major)
-        plot(p, major, minor);
-    else
-        plot(p, minor, major);
-}
-
 // Largest integer v >= 0 with v * v <= n.
 unsigned long long isqrt(unsigned long long n) {
     auto v = static_cast<unsigned long long>(std::sqrt(static_cast<long double>(n)));
@@ -81,12 +73,24 @@ void picture_line(Picture& p, int x1, int y1, int x2, int y2) {
     const wide num = static_cast<wide>(k_first) * two_m + n;
     long long offset = static_cast<long long>(num / two_n);
     long long rest = static_cast<long long>(num % two_n);
-    for (long long k = k_first; k <= k_last; ++k) {
-        plot_axes(p, x_major, a0 + sa * k, b0 + sb * offset);
+    // The leading coordinate stays inside; the other one is tested, and once it has left the
+    // picture in its direction of travel it never comes back.
+    const long long minor_limit = (x_major ? PICTURE_H : PICTURE_W) - 1;
+    long long a = a0 + sa * k_first;
+    long long b = b0 + sb * offset;
+    for (long long k = k_first; k <= k_last; ++k, a += sa) {
+        if (b >= 0 && b <= minor_limit) {
+            if (x_major)
+                p.pixels[b][a] = p.colour;
+            else
+                p.pixels[a][b] = p.colour;
+        } else if ((sb > 0) == (b > minor_limit)) {
+            break;
+        }
         rest += two_m;
         if (rest >= two_n) {
             rest -= two_n;
-            ++offset;
+            b += sb;
         }
     }
 }
