@@ -1,8 +1,9 @@
 // A bare SDL2 program that opens the editor's window the way the kit should: 640 x 480,
 // "Windows BGI" at (0, 0), fixed size, painted through the native framebuffer, no GL.
 // Plain: prints "shown" once the window is on screen and quits (the start-up baseline).
-// --serve: paints a known pattern, prints "press BUTTON X Y" per button press and ends with
-// status 0 on a close request (what the window tests' own harness is checked against).
+// --serve: paints a known pattern, prints "press BUTTON X Y" per button press and "key NAME" per
+// key press, and ends with status 0 on a close request (the window tests check their harness
+// against it).
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
             }
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 std::printf("press %d %d %d\n", e.button.button, e.button.x, e.button.y);
+                std::fflush(stdout);
+            }
+            if (e.type == SDL_KEYDOWN) {
+                std::printf("key %s\n", SDL_GetKeyName(e.key.keysym.sym));
                 std::fflush(stdout);
             }
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED)

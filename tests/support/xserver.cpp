@@ -218,6 +218,19 @@ void XServer::click(int x, int y, int number) {
     button(number, false);
 }
 
+void XServer::focus(Window w) {
+    XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void XServer::key(const char* keysym) {
+    KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym));
+    if (!code) return;
+    XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+    XSync(dpy_, False);
+}
+
 Shot XServer::grab(const Rect& want) {
     Rect area = want;
     area.x = std::clamp(area.x, 0, width_);

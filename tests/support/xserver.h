@@ -55,6 +55,8 @@ class XServer {
     void move_pointer(int x, int y);
     void button(int number, bool down);       // 1 left, 2 middle, 3 right
     void click(int x, int y, int number = 1); // move there, press and release
+    void focus(Window w);                     // the keyboard goes to this window
+    void key(const char* keysym);             // press and release, e.g. "i", "Return"
 
     Shot grab(const Rect& area); // of the screen as shown
     std::uint32_t pixel(int x, int y);

@@ -44,6 +44,10 @@ TEST(Harness, SeesPlacePixelsAndClicksOfABareWindow) {
     EXPECT_TRUE(bare.wait_output("press 2 0 479\n", 5000, from));
     EXPECT_EQ(bare.out().substr(from), "press 1 123 45\npress 3 639 0\npress 2 0 479\n");
 
+    x.focus(w);
+    x.key("f");
+    EXPECT_TRUE(bare.wait_output("key F\n", 5000)) << bare.out();
+
     x.unmap(w);
     EXPECT_TRUE(x.wait_viewable(w, false, 2000));
     EXPECT_EQ(x.pixel(10, 20), 0xFFFFFFu) << "the root shows where the window was";

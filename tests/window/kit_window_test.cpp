@@ -64,6 +64,17 @@ TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     screenshot();
 }
 
+// Commands come only from the console: keys typed into the window go nowhere.
+TEST_F(KitWindow, KeysTypedIntoTheWindowAreNoCommands) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    x->focus(win);
+    for (const char* k : {"f", "Return", "s", "Return", "i", "space", "l", "Return"})
+        x->key(k);
+    EXPECT_TRUE(quiet(400)) << "a key typed into the window reached the console";
+    ASSERT_TRUE(say("C\n5\n", "Cor Selecionada: 5\n" + PROMPT));
+    EXPECT_EQ(app->out(), START + PROMPT + COLOUR_PROMPT + "Cor Selecionada: 5\n" + PROMPT);
+}
+
 // Each shape in its colour at its pixels, clipped where it leaves the picture.
 TEST_F(KitWindow, ShapesShowInTheirColoursAtTheirPixels) {
     ASSERT_NO_FATAL_FAILURE(start());
