@@ -4,7 +4,6 @@
 #include "tests/editor/editor_session.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,8 +17,7 @@ std::string accepted(int c) {
 const std::string REFUSED = ">> Cor invalida!\n";
 
 bool zero_record(const t_primitivas& p) {
-    t_primitivas zero{};
-    return std::memcmp(&p, &zero, sizeof p) == 0;
+    return p.tipo == 0 && p.x1 == 0 && p.y1 == 0 && p.x2 == 0 && p.y2 == 0 && p.r == 0 && p.c == 0;
 }
 
 class CommandLoop : public ::testing::Test {
