@@ -24,6 +24,9 @@ constexpr int WM_MOUSEWHEEL = 522;
 // Window
 int initwindow(int width, int height, const char* title = "Windows BGI", int left = 0, int top = 0,
                bool dbflag = false, bool closeflag = true); // 0 for the first window, -1 on failure
+// Only a 640 x 480 drawing area opens; a failed opening shows an "Error" box first. One window per
+// process: a further call returns -1 and the open window stays current. closeflag false: a close
+// request is ignored instead of ending the process.
 
 // Drawing (solid, one pixel wide, clipped to the picture)
 void setcolor(int color);                                   // colour of the drawing calls that follow
