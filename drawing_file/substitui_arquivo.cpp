@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -86,16 +85,14 @@ int abre_substituto(const char* nome, t_substituto* novo) {
     mode_t modo = 0;
     if (!resolve_destino(nome, &novo->destino) || !modo_do_destino(novo->destino, &modo)) return 0;
 
-    std::string modelo = novo->destino + ".tmp-XXXXXX";
-    std::vector<char> nome_tmp(modelo.begin(), modelo.end());
-    nome_tmp.push_back('\0');
-    int fd = mkstemp(nome_tmp.data());
+    novo->temporario = novo->destino + ".tmp-XXXXXX";
+    int fd = mkstemp(novo->temporario.data());
     if (fd < 0) return 0;
-    novo->temporario = nome_tmp.data();
     anota_pendente(novo->temporario);
     if (fchmod(fd, modo) != 0 || (novo->f = fdopen(fd, "w")) == nullptr) {
         close(fd);
         unlink(novo->temporario.c_str());
+        pendente = false;
         return 0;
     }
     return 1;
@@ -106,15 +103,17 @@ int conclui_substituto(t_substituto* novo) {
     bool ok = std::fflush(novo->f) == 0 && !std::ferror(novo->f) && fsync(fileno(novo->f)) == 0;
     if (std::fclose(novo->f) != 0) ok = false;
     novo->f = nullptr;
-    pendente = false;
+    // Cleared only once the name is gone: an exit in between removes a name that no
+    // longer exists, or the whole new file before it took the old one's place.
     if (ok && std::rename(novo->temporario.c_str(), novo->destino.c_str()) != 0) ok = false;
     if (!ok) unlink(novo->temporario.c_str());
+    pendente = false;
     return ok ? 1 : 0;
 }
 
 void descarta_substituto(t_substituto* novo) {
     if (novo->f != nullptr) std::fclose(novo->f);
     novo->f = nullptr;
-    pendente = false;
     unlink(novo->temporario.c_str());
+    pendente = false;
 }
