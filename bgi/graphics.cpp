@@ -53,6 +53,7 @@ void kit_reset() {
 int initwindow(int width, int height, const char* title, int left, int top, bool dbflag,
                bool closeflag) {
     (void)dbflag; // there is only ever the one picture, shown as it is drawn
+    std::fflush(stdout); // the console's texts come before anything the window system prints
     if (window_open.load(std::memory_order_acquire))
         return -1; // one window per process: the open one stays current
     std::string why;

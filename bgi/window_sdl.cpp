@@ -213,6 +213,7 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
 }
 
 void backend_error_box(const char* title, const char* text) {
+    std::fflush(stdout); // what the console said so far comes before the box or its text
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) != 0)
         std::fprintf(stderr, "%s: %s\n", title, text);
 }
