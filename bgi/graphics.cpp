@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "bgi/backend.h"
 #include "bgi/mouse.h"
@@ -12,8 +13,11 @@
 
 namespace {
 
-// Never destroyed: the window thread may still repaint while exit's destructors run.
-Picture& picture = *new Picture;
+// All zero bytes, so it lives in zeroed static memory whose pages cost nothing until drawn
+// on; and it has no destructor to run, so the window thread may still repaint while exit's
+// destructors run.
+Picture picture;
+static_assert(std::is_trivially_destructible_v<Picture>);
 std::atomic<bool> window_open{false};
 
 // Every operation but initwindow needs the window; without one the run cannot go on.
@@ -52,7 +56,7 @@ void kit_reset() {
 
 int initwindow(int width, int height, const char* title, int left, int top, bool dbflag,
                bool closeflag) {
-    (void)dbflag; // there is only ever the one picture, shown as it is drawn
+    (void)dbflag;        // there is only ever the one picture, shown as it is drawn
     std::fflush(stdout); // the console's texts come before anything the window system prints
     if (window_open.load(std::memory_order_acquire))
         return -1; // one window per process: the open one stays current

@@ -36,14 +36,17 @@ bool picture_palette(int number, std::uint32_t* rgb) {
 }
 
 void picture_clear(Picture& p, std::uint32_t rgb) {
+    if (!p.drawn_on && rgb == 0) return;
     for (auto& row : p.pixels)
         std::fill(std::begin(row), std::end(row), rgb);
+    p.drawn_on = rgb != 0;
 }
 
 // Bresenham's line: at k steps along the leading axis the other axis has moved
 // round(k * d_minor / d_major), halves rounded away from the start. The error term at the first
 // visible step is computed directly, so only the steps inside the picture are walked.
 void picture_line(Picture& p, int x1, int y1, int x2, int y2) {
+    p.drawn_on = true;
     const long long dx = static_cast<long long>(x2) - x1;
     const long long dy = static_cast<long long>(y2) - y1;
     const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -107,6 +110,7 @@ void picture_rectangle(Picture& p, int left, int top, int right, int bottom) {
 // for which one of the eight mirrored points can fall inside the picture are walked.
 void picture_circle(Picture& p, int x, int y, int radius) {
     if (radius < 0) return;
+    p.drawn_on = true;
     const long long cx = x, cy = y, r = radius;
     if (r == 0) {
         plot(p, cx, cy);

@@ -10,7 +10,11 @@ constexpr int PICTURE_H = 480;
 struct Picture {
     std::mutex lock;                              // taken by every drawing call and every repaint
     std::uint32_t pixels[PICTURE_H][PICTURE_W]{}; // 0x00RRGGBB
-    std::uint32_t colour = 0x00FFFFFF;            // the current colour, already a triple
+    std::uint32_t colour = 0;                     // current colour as a triple (white once open)
+    // Something drawn since the picture was last all black. A picture still black is not
+    // cleared again, so its pages stay untouched: an editor that has drawn nothing yet pays
+    // no memory for its picture.
+    bool drawn_on = false;
 };
 
 // 0x00RRGGBB of a colour number: 0..15 the standard colours, 16..255 the shade (n, 0, 0).
