@@ -117,7 +117,8 @@ XServer::XServer(int width, int height) : width_(width), height_(height) {
         pid_ = -1;
         throw std::runtime_error("Xvfb did not start (is it installed?)");
     }
-    name_ = ":" + std::to_string(number);
+    name_ = std::to_string(number);
+    name_.insert(name_.begin(), ':'); // (":" + string trips a false -Wrestrict in g++ 12)
     XSetErrorHandler(ignore_x_error);
     for (long end = now_ms() + 5000; !dpy_ && now_ms() < end; sleep_ms(20))
         dpy_ = XOpenDisplay(name_.c_str());
