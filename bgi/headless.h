@@ -9,4 +9,5 @@ void headless_report(int kind, int x, int y, unsigned time_ms); // one raw repor
 void headless_click(int x, int y);            // move, left press and release as one batch; never a double click
 unsigned headless_pick_waits();               // how many times waitmouseevent has begun to wait
 bool headless_await_pick_wait(unsigned after, int timeout_ms); // until headless_pick_waits() > after
+bool headless_await_pick(int timeout_ms);     // until a pick waits that no headless_click has answered
 std::uint32_t headless_pixel(int x, int y);   // 0x00RRGGBB of the picture

@@ -13,6 +13,9 @@ namespace {
 std::mutex lock;
 bool fail_next = false;
 std::string fail_why;
+// The waits begun up to the last click: a pick waits exactly once before its press, so a
+// wait beyond these is a pick that still wants its click.
+unsigned answered_waits = 0;
 } // namespace
 
 bool backend_open(int, int, const char*, bool, std::string* why) {
@@ -36,6 +39,8 @@ void headless_reset() {
         fail_why.clear();
     }
     kit_reset();
+    std::lock_guard<std::mutex> g(lock);
+    answered_waits = mouse_waits();
 }
 
 void headless_fail_open(const char* why) {
@@ -53,7 +58,21 @@ void headless_click(int x, int y) {
     const unsigned t = mouse_last_time() + 10 * DOUBLE_CLICK_MS;
     // One batch: a waiting pick wakes to the whole click, never to its move alone.
     const MouseReport click[] = {{512, x, y, t}, {513, x, y, t}, {514, x, y, t + 1}};
+    {
+        std::lock_guard<std::mutex> g(lock);
+        answered_waits = mouse_waits();
+    }
     mouse_reports(click, 3);
+}
+
+bool headless_await_pick(int timeout_ms) {
+    unsigned answered;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        answered = answered_waits;
+    }
+    if (timeout_ms <= 0) return mouse_waits() > answered; // a plain look, for polling callers
+    return mouse_await_waits(answered, timeout_ms);
 }
 
 unsigned headless_pick_waits() {

@@ -15,20 +15,12 @@
 namespace {
 
 constexpr int MAX_CAPACITY = 8;
-
-void play_mouse(unsigned waits_at_start, const std::atomic<bool>& done) {
-    bool pressed = false;
-    int k = 0;
-    while (!done) {
-        bool waiting =
-            pressed ? !ismouseclick(WM_LBUTTONDOWN) : headless_pick_waits() > waits_at_start;
-        if (!waiting) {
-            std::this_thread::yield();
-            continue;
-        }
+// Clicks each time a pick waits for its press.
+void play_mouse(const std::atomic<bool>& done) {
+    for (int k = 0; !done;) {
+        if (!headless_await_pick(20)) continue;
         headless_click((k * 3) % 8, (k * 5) % 8);
         ++k;
-        pressed = true;
     }
 }
 
@@ -60,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CorPrim = 15;
     headless_reset();
     std::atomic<bool> done{false};
-    std::thread mouse(play_mouse, headless_pick_waits(), std::cref(done));
+    std::thread mouse(play_mouse, std::cref(done));
     int used = editor_desenho();
     done = true;
     mouse.join();

@@ -16,21 +16,16 @@
 
 namespace {
 
-// Presses as soon as a pick has begun: before the first press that shows as a wait begun,
-// later as the previous press gone from the queue.
-void play_mouse(unsigned waits_at_start, const std::atomic<bool>& done) {
-    bool pressed = false;
-    int k = 0;
-    while (!done) {
-        bool waiting =
-            pressed ? !ismouseclick(WM_LBUTTONDOWN) : headless_pick_waits() > waits_at_start;
-        if (!waiting) {
+// Clicks each time a pick waits for its press. It polls rather than sleeps, so that the
+// figures are the editor's and not this thread's wake-up time.
+void play_mouse(const std::atomic<bool>& done) {
+    for (int k = 0; !done;) {
+        if (!headless_await_pick(0)) {
             std::this_thread::yield();
             continue;
         }
         headless_click(k % 640, (k * 7) % 480);
         ++k;
-        pressed = true;
     }
 }
 
@@ -58,8 +53,7 @@ void BM_insert_lines(benchmark::State& state) {
         headless_reset();
         dup2(null_out, STDOUT_FILENO);
         std::atomic<bool> done{false};
-        unsigned waits = headless_pick_waits();
-        std::thread mouse(play_mouse, waits, std::cref(done));
+        std::thread mouse(play_mouse, std::cref(done));
         state.ResumeTiming();
 
         int used = editor_desenho();

@@ -1,6 +1,5 @@
-// The scripted console is a file on stdin; a helper thread plays the mouse. A pick is under
-// way once the previous press has been cleared from the queue (or, before the first press,
-// once a wait has begun), so each press lands in the pick it is meant for.
+// The scripted console is a file on stdin; a helper thread plays the mouse, clicking only once
+// a pick waits for its press, so each press lands in the pick it is meant for.
 #include "tests/editor/editor_session.h"
 
 #include "bgi/graphics.h"
@@ -34,21 +33,15 @@ std::string picks2(Point a, Point b) {
 
 namespace {
 
-void play_mouse(const std::vector<Point>& picks, unsigned waits_at_start,
-                const std::atomic<bool>& done, std::vector<std::string>& faults) {
-    bool pressed = false;
+void play_mouse(const std::vector<Point>& picks, const std::atomic<bool>& done,
+                std::vector<std::string>& faults) {
     std::size_t next = 0;
     auto last_click = std::chrono::steady_clock::now();
     while (!done) {
-        bool pick_waiting =
-            pressed ? !ismouseclick(WM_LBUTTONDOWN) : headless_pick_waits() > waits_at_start;
         // The console is a file, so the loop can only be stuck in a pick: a test that
         // misjudges one fails with a message instead of hanging.
         bool stuck = std::chrono::steady_clock::now() - last_click > std::chrono::seconds(5);
-        if (!pick_waiting && !stuck) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            continue;
-        }
+        if (!headless_await_pick(20) && !stuck) continue;
         if (stuck) faults.push_back("no pick seen waiting for 5 s");
         if (next < picks.size()) {
             headless_click(picks[next].x, picks[next].y);
@@ -58,7 +51,6 @@ void play_mouse(const std::vector<Point>& picks, unsigned waits_at_start,
             faults.push_back("the loop asked for a pick the script does not have");
             headless_click(0, 0);
         }
-        pressed = true;
         last_click = std::chrono::steady_clock::now();
     }
     if (next < picks.size())
@@ -77,10 +69,7 @@ Session run_editor(const std::string& console, const std::vector<Point>& picks) 
     Session s;
     std::atomic<bool> done{false};
     testing::internal::CaptureStdout();
-    // Taken before the loop starts, so that its first wait is never counted as an old one.
-    unsigned waits_at_start = headless_pick_waits();
-    std::thread mouse(play_mouse, std::cref(picks), waits_at_start, std::cref(done),
-                      std::ref(s.pick_faults));
+    std::thread mouse(play_mouse, std::cref(picks), std::cref(done), std::ref(s.pick_faults));
     s.result = editor_desenho();
     done = true;
     mouse.join();
