@@ -167,6 +167,9 @@ void window_thread(Opening* o, int left, int top, std::string title, bool close_
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // native framebuffer, no GL behind it
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");       // the pointer is not followed outside
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");       // Ctrl+C in the console is no close
+    // A press that brings the window to the front is a press like any other; without this SDL
+    // drops a press that comes within 10 ms of the window gaining the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         finish_opening(*o, false, SDL_GetError());
         return;

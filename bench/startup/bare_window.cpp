@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     bool serve = argc > 1 && std::strcmp(argv[1], "--serve") == 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1"); // as the kit: a focusing press counts
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         return 2;

@@ -64,6 +64,21 @@ TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     screenshot();
 }
 
+// A click-to-focus window manager hands the window the focus, then passes the press on: that
+// press still ends the pick, as a press in the window while the console is in front must.
+TEST_F(KitWindow, APressThatBringsTheWindowTheFocusEndsThePick) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    Window console = x->cover({700, 500, 100, 100}, 0x333333); // stands in for the console
+    x->focus(console);
+    sleep_ms(150);
+    x->focus(win);
+    x->click(sx(50), sy(60));
+    EXPECT_TRUE(app->wait_output(echo(1, 50, 60), 5000)) << "the focusing press was dropped";
+    x->destroy(console);
+}
+
 // Commands come only from the console: keys typed into the window go nowhere.
 TEST_F(KitWindow, KeysTypedIntoTheWindowAreNoCommands) {
     ASSERT_NO_FATAL_FAILURE(start());
