@@ -1,8 +1,8 @@
 // The drawing-file writer: one text line per primitive that was not removed, in table order.
 #include "drawing_file/salva_prim.h"
 
+#include "console/pause.h"
 #include "drawing_file/substitui_arquivo.h"
-#include "run/pause.h"
 #include "run/run_globals.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The editing phase: the command prompt and its insert, colour, remove and finish commands.
 #include "editor/command_loop.h"
 
-#include "bgi/graphics.h"
+#include "console/token_reader.h"
 #include "editor/picking.h"
+#include "kit/graphics.h"
 #include "run/run_globals.h"
-#include "run/token_reader.h"
 
 #include <cctype>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "bgi/graphics.h"
+#include "kit/graphics.h"
 
 void initgraphics() {
     initwindow(640, 480, "Windows BGI", 0, 0, false, true);

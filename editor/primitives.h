@@ -14,6 +14,6 @@ struct t_primitivas {
     std::int32_t y1;
     std::int32_t x2; // second picked point
     std::int32_t y2;
-    std::int32_t r;  // radius, written for circles only
-    std::int32_t c;  // colour number 0..255 it was drawn with
+    std::int32_t r; // radius, written for circles only
+    std::int32_t c; // colour number 0..255 it was drawn with
 };

@@ -7,9 +7,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "bgi/graphics.h"
-#include "bgi/headless.h"
 #include "editor/command_loop.h"
+#include "kit/graphics.h"
+#include "kit/headless.h"
 #include "run/run_globals.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "run/token_reader.h"
+#include "console/token_reader.h"
 
 namespace {
 

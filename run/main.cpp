@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/pause.h"
 #include "drawing_file/salva_prim.h"
 #include "editor/command_loop.h"
 #include "run/config.h"
-#include "run/pause.h"
 #include "run/run_globals.h"
 
 namespace {

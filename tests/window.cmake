@@ -1,5 +1,5 @@
 # Real-window tests: each starts an Xvfb of its own and drives the real velmora with XTest input.
-include(${CMAKE_SOURCE_DIR}/bench/startup/bare_window.cmake)
+include(${PROJECT_SOURCE_DIR}/bench/startup/bare_window.cmake)
 
 add_executable(test_window
   window/editor_window.cpp

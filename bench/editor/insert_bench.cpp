@@ -1,8 +1,8 @@
 // Inserting primitives through the whole command loop: a scripted console of "I L" commands
 // and a thread that clicks as soon as each pick waits, on the headless window.
-#include "bgi/graphics.h"
-#include "bgi/headless.h"
 #include "editor/command_loop.h"
+#include "kit/graphics.h"
+#include "kit/headless.h"
 #include "run/run_globals.h"
 
 #include <atomic>

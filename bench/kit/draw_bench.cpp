@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "bgi/graphics.h"
-#include "bgi/headless.h"
+#include "kit/graphics.h"
+#include "kit/headless.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "bgi/graphics.h"
-#include "bgi/headless.h"
 #include "editor/picking.h"
+#include "kit/graphics.h"
+#include "kit/headless.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "bgi/graphics.h"
-#include "bgi/mouse.h"
 #include "editor/picking.h"
+#include "kit/graphics.h"
+#include "kit/mouse.h"
 
 namespace {
 
@@ -64,10 +64,9 @@ void BM_WindowPickWaiting(benchmark::State& state) {
     const auto wait = std::chrono::milliseconds(state.range(0));
     double cpu = 0, wall = 0;
     for (auto _ : state) {
-        const unsigned waits = mouse_waits();
-        // The press comes as the window thread would hand it over, after the wait.
+        // The press comes as the window thread would hand it over, long after the pick began
+        // to wait.
         std::thread user([&] {
-            mouse_await_waits(waits, 10000);
             std::this_thread::sleep_for(wait);
             mouse_report(513, 10, 10, 1000000);
         });

@@ -1,7 +1,7 @@
 // The command loop through a scripted console and the headless window.
-#include "bgi/headless.h"
+#include "editor_session.h"
+#include "kit/headless.h"
 #include "run/run_globals.h"
-#include "tests/editor/editor_session.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The scripted console is a file on stdin; a helper thread plays the mouse, clicking only once
 // a pick waits for its press, so each press lands in the pick it is meant for.
-#include "tests/editor/editor_session.h"
+#include "editor_session.h"
 
-#include "bgi/graphics.h"
-#include "bgi/headless.h"
 #include "editor/command_loop.h"
+#include "kit/graphics.h"
+#include "kit/headless.h"
 #include "tests/support/test_support.h"
 
 #include <atomic>

@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "bgi/graphics.h"
-#include "bgi/headless.h"
+#include "kit/graphics.h"
+#include "kit/headless.h"
 
 using Points = std::set<std::pair<int, int>>;
 

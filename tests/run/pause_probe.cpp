@@ -8,8 +8,8 @@
 #include <cstring>
 #include <thread>
 
-#include "run/pause.h"
-#include "run/token_reader.h"
+#include "console/pause.h"
+#include "console/token_reader.h"
 
 int main(int argc, char** argv) {
     bool token = false, quit = false;

@@ -1,5 +1,5 @@
 // The token reader: whole tokens into small buffers, numbers as the console types them.
-#include "run/token_reader.h"
+#include "console/token_reader.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // A whole run of the real program in a real window: typed commands, real clicks, the drawing
 // on screen and in "desenho.txt", and the exit status.
-#include "tests/window/editor_window.h"
+#include "editor_window.h"
 
 using EditorRun = EditorWindow;
 

@@ -1,5 +1,5 @@
 // The steps of a real-window test of velmora.
-#include "tests/window/editor_window.h"
+#include "editor_window.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/window/editor_window.h"
+#include "editor_window.h"
 
 namespace {
 void sleep_ms(int ms) {

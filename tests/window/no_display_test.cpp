@@ -2,8 +2,8 @@
 // finish commands work, and the first pick ends the process with status 0.
 #include <gtest/gtest.h>
 
+#include "editor_window.h"
 #include "tests/support/test_support.h"
-#include "tests/window/editor_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The shell pause. Windows has the shell's own "pause" command; elsewhere we wait the same
 // way ourselves: one fresh key press at a terminal, one fresh line from a pipe or a file.
-#include "run/pause.h"
+#include "console/pause.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "run/token_reader.h"
+#include "console/token_reader.h"
 #endif
 
 #ifndef _WIN32

@@ -1,19 +1,17 @@
 // Mouse state shared by the window thread (writer) and the main thread (reader), under one mutex;
 // every report wakes the waiters of the condition variable.
-#include "bgi/mouse.h"
+#include "kit/mouse.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
-#include "bgi/picture.h"
+#include "kit/backend.h"
+#include "kit/picture.h"
 
 namespace {
 
 constexpr int KINDS = MOUSE_LAST_KIND - MOUSE_FIRST_KIND + 1;
-constexpr int LEFT_DOWN = 513, LEFT_UP = 514, LEFT_DOUBLE = 515;
-constexpr int RIGHT_DOWN = 516, MIDDLE_DOWN = 519;
 
 struct Entry {
     bool queued = false;
@@ -26,8 +24,6 @@ struct MouseState {
     std::int16_t x = 0, y = 0;
     Entry queue[KINDS];
     unsigned count = 0;
-    unsigned waits = 0;
-    unsigned last_time = 0;
     // The last plain left press, waiting to be paired into a double click.
     bool press_armed = false;
     bool press_released = false;
@@ -54,14 +50,14 @@ int left_press_kind(MouseState& s, int x, int y, unsigned time_ms) {
         y - s.press_y <= DOUBLE_CLICK_PIXELS && s.press_y - y <= DOUBLE_CLICK_PIXELS;
     if (pairs) {
         s.press_armed = false; // the press after a double click starts afresh
-        return LEFT_DOUBLE;
+        return WM_LBUTTONDBLCLK;
     }
     s.press_armed = true;
     s.press_released = false;
     s.press_time = time_ms;
     s.press_x = x;
     s.press_y = y;
-    return LEFT_DOWN;
+    return WM_LBUTTONDOWN;
 }
 
 } // namespace
@@ -82,11 +78,11 @@ namespace {
 // Applies one report; the caller holds the lock. False when the report is dropped.
 bool take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
     if (!in_range(kind) || x < 0 || x >= PICTURE_W || y < 0 || y >= PICTURE_H) return false;
-    if (kind == LEFT_DOWN)
+    if (kind == WM_LBUTTONDOWN)
         kind = left_press_kind(s, x, y, time_ms);
-    else if (kind == LEFT_UP)
+    else if (kind == WM_LBUTTONUP)
         s.press_released = s.press_armed;
-    else if (kind == RIGHT_DOWN || kind == MIDDLE_DOWN)
+    else if (kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN)
         s.press_armed = false; // another button between two left presses breaks the pair
     s.x = static_cast<std::int16_t>(x);
     s.y = static_cast<std::int16_t>(y);
@@ -94,7 +90,6 @@ bool take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
     e.queued = true;
     e.x = s.x;
     e.y = s.y;
-    s.last_time = time_ms;
     ++s.count;
     return true;
 }
@@ -102,17 +97,9 @@ bool take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
 } // namespace
 
 void mouse_report(int kind, int x, int y, unsigned time_ms) {
-    const MouseReport one{kind, x, y, time_ms};
-    mouse_reports(&one, 1);
-}
-
-void mouse_reports(const MouseReport* reports, int count) {
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
-    bool taken = false;
-    for (int i = 0; i < count; ++i)
-        taken |= take_report(s, reports[i].kind, reports[i].x, reports[i].y, reports[i].time_ms);
-    if (taken) s.changed.notify_all();
+    if (take_report(s, kind, x, y, time_ms)) s.changed.notify_all();
 }
 
 void mouse_clear(int kind) {
@@ -162,26 +149,6 @@ void mouse_wait(unsigned seen) {
     MouseState& s = state();
     std::unique_lock<std::mutex> g(s.lock);
     if (s.count != seen) return;
-    ++s.waits;
-    s.changed.notify_all(); // whoever awaits a waiting pick may post now
+    backend_pick_waiting();
     s.changed.wait(g, [&] { return s.count != seen; });
-}
-
-unsigned mouse_waits() {
-    MouseState& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    return s.waits;
-}
-
-bool mouse_await_waits(unsigned after, int timeout_ms) {
-    MouseState& s = state();
-    std::unique_lock<std::mutex> g(s.lock);
-    return s.changed.wait_for(g, std::chrono::milliseconds(timeout_ms),
-                              [&] { return s.waits > after; });
-}
-
-unsigned mouse_last_time() {
-    MouseState& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    return s.last_time;
 }

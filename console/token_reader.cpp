@@ -1,6 +1,6 @@
 // The one token reader: whole tokens into bounded buffers, numbers without overflow,
 // and a note of whether the current line of the input has been begun.
-#include "run/token_reader.h"
+#include "console/token_reader.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 // Raster rules of the picture. Coordinates may be anything an int holds: the work is bounded by
 // the picture's size, never by the shape's, so a far-off shape costs no more than a visible one.
-#include "bgi/picture.h"
+#include "kit/picture.h"
 
 #include <algorithm>
 #include <cmath>

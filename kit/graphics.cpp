@@ -1,5 +1,5 @@
 // The kit's API over the picture, the mouse state and the backend that serves the window.
-#include "bgi/graphics.h"
+#include "kit/graphics.h"
 
 #include <atomic>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <string>
 #include <type_traits>
 
-#include "bgi/backend.h"
-#include "bgi/mouse.h"
-#include "bgi/picture.h"
+#include "kit/backend.h"
+#include "kit/mouse.h"
+#include "kit/picture.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "bgi/backend.h"
-#include "bgi/mouse.h"
-#include "bgi/picture.h"
+#include "kit/backend.h"
+#include "kit/mouse.h"
+#include "kit/picture.h"
+#include "kit/report_kinds.h"
 
 namespace {
 
@@ -81,17 +82,21 @@ void place_outer_corner(SDL_Window* window, int left, int top) {
         SDL_SetWindowPosition(window, left + border_left, top + border_top);
 }
 
+// SDL's buttons and the report kinds of their press and release; side buttons have none.
+struct ButtonKinds {
+    Uint8 button;
+    int down, up;
+};
+constexpr ButtonKinds BUTTONS[] = {
+    {SDL_BUTTON_LEFT, WM_LBUTTONDOWN, WM_LBUTTONUP},
+    {SDL_BUTTON_RIGHT, WM_RBUTTONDOWN, WM_RBUTTONUP},
+    {SDL_BUTTON_MIDDLE, WM_MBUTTONDOWN, WM_MBUTTONUP},
+};
+
 int button_kind(Uint8 button, bool down) {
-    switch (button) {
-    case SDL_BUTTON_LEFT:
-        return down ? 513 : 514;
-    case SDL_BUTTON_RIGHT:
-        return down ? 516 : 517;
-    case SDL_BUTTON_MIDDLE:
-        return down ? 519 : 520;
-    default:
-        return 0; // side buttons have no report kind
-    }
+    for (const ButtonKinds& b : BUTTONS)
+        if (b.button == button) return down ? b.down : b.up;
+    return 0; // dropped by the core
 }
 
 [[noreturn]] void end_process() {
@@ -99,54 +104,76 @@ int button_kind(Uint8 button, bool down) {
     std::quick_exit(0);
 }
 
+// What the window thread serves, for the event handlers below.
+struct Served {
+    SDL_Window* window;
+    Uint32 id;
+    bool close_ends_process;
+};
+
+void on_motion(const Served& w, const SDL_MouseMotionEvent& e) {
+    if (e.windowID == w.id) mouse_report(WM_MOUSEMOVE, e.x, e.y, e.timestamp);
+}
+
+void on_button(const Served& w, const SDL_MouseButtonEvent& e) {
+    if (e.windowID == w.id)
+        mouse_report(button_kind(e.button, e.type == SDL_MOUSEBUTTONDOWN), e.x, e.y, e.timestamp);
+}
+
+// A wheel event carries no position: the pointer's, while it is over the window.
+void on_wheel(const Served& w, const SDL_MouseWheelEvent& e) {
+    if (e.windowID != w.id || SDL_GetMouseFocus() != w.window) return;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    mouse_report(WM_MOUSEWHEEL, x, y, e.timestamp);
+}
+
+void on_window(const Served& w, const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        paint(w.window);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        if (w.close_ends_process) end_process();
+        break;
+    default:
+        break;
+    }
+}
+
+void on_event(const Served& w, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        return on_motion(w, e.motion);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return on_button(w, e.button);
+    case SDL_MOUSEWHEEL:
+        return on_wheel(w, e.wheel);
+    case SDL_WINDOWEVENT:
+        return on_window(w, e.window);
+    case SDL_QUIT: // only a close can bring it: SDL's signal handlers are off
+        if (w.close_ends_process) end_process();
+        return;
+    default:
+        if (e.type == repaint_event.load()) {
+            repaint_pending.store(false); // drawing from now on asks for a fresh repaint
+            paint(w.window);
+        }
+    }
+}
+
 void serve(SDL_Window* window, bool close_ends_process) {
-    const Uint32 id = SDL_GetWindowID(window);
+    const Served w{window, SDL_GetWindowID(window), close_ends_process};
     for (;;) {
         SDL_Event e;
-        if (!SDL_WaitEvent(&e)) {
+        if (SDL_WaitEvent(&e))
+            on_event(w, e);
+        else
             SDL_Delay(100); // the event queue failed: try again later rather than spin
-            continue;
-        }
-        switch (e.type) {
-        case SDL_MOUSEMOTION:
-            if (e.motion.windowID == id)
-                mouse_report(512, e.motion.x, e.motion.y, e.motion.timestamp);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.windowID == id)
-                mouse_report(button_kind(e.button.button, e.type == SDL_MOUSEBUTTONDOWN),
-                             e.button.x, e.button.y, e.button.timestamp);
-            break;
-        case SDL_MOUSEWHEEL:
-            if (e.wheel.windowID == id && SDL_GetMouseFocus() == window) {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                mouse_report(522, x, y, e.wheel.timestamp);
-            }
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                paint(window);
-                break;
-            case SDL_WINDOWEVENT_CLOSE:
-                if (close_ends_process) end_process();
-                break;
-            }
-            break;
-        case SDL_QUIT: // only a close can bring it: SDL's signal handlers are off
-            if (close_ends_process) end_process();
-            break;
-        default:
-            if (e.type == repaint_event.load()) {
-                repaint_pending.store(false); // drawing from now on asks for a fresh repaint
-                paint(window);
-            }
-        }
     }
 }
 
@@ -229,3 +256,5 @@ void backend_picture_changed() {
     if (SDL_PushEvent(&e) != 1)
         repaint_pending.store(false); // not queued: the next drawing asks again
 }
+
+void backend_pick_waiting() {} // the real window has nothing to tell

@@ -1,0 +1,114 @@
+// A window with no screen: opening succeeds unless a test said otherwise, reports come from the
+// test, and "Error" boxes go to standard error. It also counts the waits of picks, so that a
+// test posts its click only once a pick waits for it.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "kit/backend.h"
+#include "kit/headless.h"
+#include "kit/mouse.h"
+#include "kit/picture.h"
+
+namespace {
+std::mutex lock;
+std::condition_variable waits_grew;
+bool fail_next = false;
+std::string fail_why;
+unsigned waits = 0;     // blocking waits begun by picks
+unsigned last_time = 0; // the newest report time handed in
+// The waits begun up to the last click: a pick waits once before its press, so a wait beyond
+// these is a pick that still wants its click.
+unsigned answered_waits = 0;
+
+void post(int kind, int x, int y, unsigned time_ms) {
+    {
+        std::lock_guard<std::mutex> g(lock);
+        last_time = std::max(last_time, time_ms);
+    }
+    mouse_report(kind, x, y, time_ms);
+}
+} // namespace
+
+bool backend_open(int, int, const char*, bool, std::string* why) {
+    std::lock_guard<std::mutex> g(lock);
+    if (!fail_next) return true;
+    fail_next = false;
+    *why = fail_why;
+    return false;
+}
+
+void backend_error_box(const char* title, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", title, text);
+}
+
+void backend_picture_changed() {}
+
+void backend_pick_waiting() {
+    std::lock_guard<std::mutex> g(lock);
+    ++waits;
+    waits_grew.notify_all();
+}
+
+void headless_reset() {
+    {
+        std::lock_guard<std::mutex> g(lock);
+        fail_next = false;
+        fail_why.clear();
+    }
+    kit_reset();
+    std::lock_guard<std::mutex> g(lock);
+    answered_waits = waits;
+}
+
+void headless_fail_open(const char* why) {
+    std::lock_guard<std::mutex> g(lock);
+    fail_next = true;
+    fail_why = why ? why : "";
+}
+
+void headless_report(int kind, int x, int y, unsigned time_ms) {
+    post(kind, x, y, time_ms);
+}
+
+void headless_click(int x, int y) {
+    unsigned t;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        // Far enough after every earlier report that no rule can pair this press with one before.
+        t = last_time + 10 * DOUBLE_CLICK_MS;
+        answered_waits = waits;
+    }
+    // The press comes first and carries the position, so a waiting pick wakes to it alone.
+    post(WM_LBUTTONDOWN, x, y, t);
+    post(WM_LBUTTONUP, x, y, t + 1);
+}
+
+bool headless_await_pick(int timeout_ms) {
+    std::unique_lock<std::mutex> g(lock);
+    const unsigned answered = answered_waits;
+    if (timeout_ms <= 0) return waits > answered; // a plain look, for polling callers
+    return waits_grew.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                               [&] { return waits > answered; });
+}
+
+unsigned headless_pick_waits() {
+    std::lock_guard<std::mutex> g(lock);
+    return waits;
+}
+
+bool headless_await_pick_wait(unsigned after, int timeout_ms) {
+    std::unique_lock<std::mutex> g(lock);
+    return waits_grew.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                               [&] { return waits > after; });
+}
+
+std::uint32_t headless_pixel(int x, int y) {
+    if (x < 0 || x >= PICTURE_W || y < 0 || y >= PICTURE_H) return 0;
+    Picture& p = kit_picture();
+    std::lock_guard<std::mutex> g(p.lock);
+    return p.pixels[y][x];
+}
