@@ -5,4 +5,5 @@ target_link_libraries(bench_kit PRIVATE velmora_editor velmora_kit_headless PkgC
 
 # The same wait on the real window (an Xvfb of its own when there is no display).
 add_executable(bench_kit_window kit/window_pick_bench.cpp)
-target_link_libraries(bench_kit_window PRIVATE velmora_editor velmora_kit_sdl velmora_kit_internals benchmark::benchmark_main)
+target_link_libraries(bench_kit_window PRIVATE velmora_editor velmora_kit_sdl velmora_kit_internals
+  test_support benchmark::benchmark_main)

@@ -1,29 +1,19 @@
 // Any bytes as the console of an editing session, with clicks on a small grid so that
 // removals meet records: the loop returns, within the table, and leaves the table sound.
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <unistd.h>
 
 #include "editor/command_loop.h"
 #include "kit/graphics.h"
 #include "kit/headless.h"
 #include "run/run_globals.h"
+#include "tests/support/mouse_player.h"
 
 namespace {
 
 constexpr int MAX_CAPACITY = 8;
-// Clicks each time a pick waits for its press.
-void play_mouse(const std::atomic<bool>& done) {
-    for (int k = 0; !done;) {
-        if (!headless_await_pick(20)) continue;
-        headless_click((k * 3) % 8, (k * 5) % 8);
-        ++k;
-    }
-}
-
 bool sound_record(const t_primitivas& p) {
     bool tipo = p.tipo == 'L' || p.tipo == 'R' || p.tipo == 'C' || p.tipo == 'X';
     return tipo && p.c >= 0 && p.c <= 255 && p.r >= 0;
@@ -51,11 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TP = static_cast<t_primitivas*>(std::calloc(MaxPrim > 0 ? MaxPrim : 1, sizeof(t_primitivas)));
     CorPrim = 15;
     headless_reset();
-    std::atomic<bool> done{false};
-    std::thread mouse(play_mouse, std::cref(done));
+    MousePlayer mouse([](std::size_t k) { return Point{int(k * 3 % 8), int(k * 5 % 8)}; }, false);
     int used = editor_desenho();
-    done = true;
-    mouse.join();
+    mouse.stop();
 
     if (used < 0 || used > MaxPrim) std::abort();
     if (CorPrim < 0 || CorPrim > 255) std::abort();

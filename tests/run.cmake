@@ -7,7 +7,7 @@ add_executable(test_run
   run/config_test.cpp
   run/pause_test.cpp
   run/process_test.cpp)
-target_link_libraries(test_run PRIVATE velmora_console velmora_config test_support GTest::gtest_main util)
+target_link_libraries(test_run PRIVATE velmora_console velmora_config test_support GTest::gtest_main)
 target_compile_definitions(test_run PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   PAUSE_PROBE_BIN="$<TARGET_FILE:pause_probe>")

@@ -1,33 +1,19 @@
 // Inserting primitives through the whole command loop: a scripted console of "I L" commands
-// and a thread that clicks as soon as each pick waits, on the headless window.
+// and the scripted mouse, which clicks as soon as each pick waits, on the headless window.
 #include "editor/command_loop.h"
 #include "kit/graphics.h"
 #include "kit/headless.h"
 #include "run/run_globals.h"
+#include "tests/support/mouse_player.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
-
-// Clicks each time a pick waits for its press. It polls rather than sleeps, so that the
-// figures are the editor's and not this thread's wake-up time.
-void play_mouse(const std::atomic<bool>& done) {
-    for (int k = 0; !done;) {
-        if (!headless_await_pick(0)) {
-            std::this_thread::yield();
-            continue;
-        }
-        headless_click(k % 640, (k * 7) % 480);
-        ++k;
-    }
-}
 
 void BM_insert_lines(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
@@ -52,15 +38,19 @@ void BM_insert_lines(benchmark::State& state) {
         std::freopen(name, "r", stdin);
         headless_reset();
         dup2(null_out, STDOUT_FILENO);
-        std::atomic<bool> done{false};
-        std::thread mouse(play_mouse, std::cref(done));
+        // It polls rather than sleeps, so that the figures are the editor's and not its
+        // wake-up time.
+        MousePlayer mouse(
+            [](std::size_t k) {
+                return Point{int(k % 640), int(k * 7 % 480)};
+            },
+            true);
         state.ResumeTiming();
 
         int used = editor_desenho();
 
         state.PauseTiming();
-        done = true;
-        mouse.join();
+        mouse.stop();
         std::fflush(stdout);
         dup2(saved_out, STDOUT_FILENO);
         if (used != n) state.SkipWithError("not every primitive was inserted");

@@ -4,45 +4,28 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <sys/prctl.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 #include "editor/picking.h"
 #include "kit/graphics.h"
 #include "kit/mouse.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
-pid_t xvfb = -1;
-
-// Starts Xvfb on a free display number and points DISPLAY at it; it ends with this process.
-bool start_xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    xvfb = fork();
-    if (xvfb == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM); // the window stays to the end: so does its server
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-        _exit(127);
+// Without a display the benchmark starts an X server of its own. It is never destroyed: the
+// window stays open to the end of the process, and the server ends with the process.
+bool have_display() {
+    if (std::getenv("DISPLAY")) return true;
+    try {
+        static const Xvfb* const server = new Xvfb();
+        return setenv("DISPLAY", server->name().c_str(), 1) == 0;
+    } catch (const std::exception&) {
+        return false;
     }
-    close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (n <= 0) return false;
-    char display[24];
-    std::snprintf(display, sizeof display, ":%d", std::atoi(number));
-    setenv("DISPLAY", display, 1);
-    return true;
 }
 
 double process_cpu_seconds() {
@@ -53,7 +36,7 @@ double process_cpu_seconds() {
 }
 
 void BM_WindowPickWaiting(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") && !start_xvfb()) {
+    if (!have_display()) {
         state.SkipWithError("no display and no Xvfb");
         return;
     }
@@ -68,7 +51,7 @@ void BM_WindowPickWaiting(benchmark::State& state) {
         // to wait.
         std::thread user([&] {
             std::this_thread::sleep_for(wait);
-            mouse_report(513, 10, 10, 1000000);
+            mouse_report(WM_LBUTTONDOWN, 10, 10, 1000000);
         });
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = process_cpu_seconds();

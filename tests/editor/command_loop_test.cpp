@@ -1,5 +1,6 @@
 // The command loop through a scripted console and the headless window.
 #include "editor_session.h"
+#include "kit/graphics.h"
 #include "kit/headless.h"
 #include "run/run_globals.h"
 
@@ -8,13 +9,8 @@
 
 namespace {
 
-constexpr std::uint32_t WHITE_PIXEL = 0xFFFFFF;
-constexpr std::uint32_t BLACK_PIXEL = 0x000000;
-
-std::string accepted(int c) {
-    return "Cor Selecionada: " + std::to_string(c) + "\n";
-}
-const std::string REFUSED = ">> Cor invalida!\n";
+constexpr std::uint32_t WHITE_PIXEL = rgb_of(WHITE);
+constexpr std::uint32_t BLACK_PIXEL = rgb_of(BLACK);
 
 bool zero_record(const t_primitivas& p) {
     return p.tipo == 0 && p.x1 == 0 && p.y1 == 0 && p.x2 == 0 && p.y2 == 0 && p.r == 0 && p.c == 0;
@@ -58,32 +54,40 @@ TEST_F(CommandLoop, ConsoleDialogues) {
         {"a long yes", "F Sim", PROMPT + CONFIRM, 15},
         {"no, then finish", "F N F S", PROMPT + CONFIRM + PROMPT + CONFIRM, 15},
         {"an answer c opens the colour prompt in the same pass", "F c 7 F S",
-         PROMPT + CONFIRM + COLOUR + accepted(7) + PROMPT + CONFIRM, 7},
+         PROMPT + CONFIRM + COLOUR_PROMPT + colour_chosen(7) + PROMPT + CONFIRM, 7},
         {"an answer F asks no second confirmation", "F F F S", PROMPT + CONFIRM + PROMPT + CONFIRM,
          15},
         {"cor is the colour command", "cor 200 F S",
-         PROMPT + COLOUR + accepted(200) + PROMPT + CONFIRM, 200},
+         PROMPT + COLOUR_PROMPT + colour_chosen(200) + PROMPT + CONFIRM, 200},
         {"unknown commands", "x ? F S", PROMPT + PROMPT + PROMPT + CONFIRM, 15},
-        {"colour 0", "C 0 F S", PROMPT + COLOUR + accepted(0) + PROMPT + CONFIRM, 0},
-        {"colour 255", "C 255 F S", PROMPT + COLOUR + accepted(255) + PROMPT + CONFIRM, 255},
+        {"colour 0", "C 0 F S", PROMPT + COLOUR_PROMPT + colour_chosen(0) + PROMPT + CONFIRM, 0},
+        {"colour 255", "C 255 F S", PROMPT + COLOUR_PROMPT + colour_chosen(255) + PROMPT + CONFIRM,
+         255},
         {"colour 256", "C 9 C 256 F S",
-         PROMPT + COLOUR + accepted(9) + PROMPT + COLOUR + REFUSED + PROMPT + CONFIRM, 9},
-        {"colour -1", "C -1 F S", PROMPT + COLOUR + REFUSED + PROMPT + CONFIRM, 15},
+         PROMPT + COLOUR_PROMPT + colour_chosen(9) + PROMPT + COLOUR_PROMPT + COLOUR_REFUSED +
+             PROMPT + CONFIRM,
+         9},
+        {"colour -1", "C -1 F S", PROMPT + COLOUR_PROMPT + COLOUR_REFUSED + PROMPT + CONFIRM, 15},
         {"12abc sets 12, abc is the next command", "C 12abc F S",
-         PROMPT + COLOUR + accepted(12) + PROMPT + PROMPT + CONFIRM, 12},
+         PROMPT + COLOUR_PROMPT + colour_chosen(12) + PROMPT + PROMPT + CONFIRM, 12},
         {"a word is refused and read as the next command", "C 9 C word F S",
-         PROMPT + COLOUR + accepted(9) + PROMPT + COLOUR + REFUSED + PROMPT + PROMPT + CONFIRM, 9},
+         PROMPT + COLOUR_PROMPT + colour_chosen(9) + PROMPT + COLOUR_PROMPT + COLOUR_REFUSED +
+             PROMPT + PROMPT + CONFIRM,
+         9},
         {"a word that is a command runs next", "C cor 3 F S",
-         PROMPT + COLOUR + REFUSED + PROMPT + COLOUR + accepted(3) + PROMPT + CONFIRM, 3},
+         PROMPT + COLOUR_PROMPT + COLOUR_REFUSED + PROMPT + COLOUR_PROMPT + colour_chosen(3) +
+             PROMPT + CONFIRM,
+         3},
         {"the tail of a long command never runs", "xxxxC 5 F S", PROMPT + PROMPT + PROMPT + CONFIRM,
          15},
         {"the tail of a long answer never runs", "F NnnnC 5 F S",
          PROMPT + CONFIRM + PROMPT + PROMPT + CONFIRM, 15},
         {"end of input at the command prompt", "", PROMPT, 15},
         {"end of input at the confirmation", "F", PROMPT + CONFIRM, 15},
-        {"end of input at the colour prompt", "C  \n", PROMPT + COLOUR, 15},
-        {"end of input after a colour", "C 3\n", PROMPT + COLOUR + accepted(3) + PROMPT, 3},
-        {"end of input at the type prompt", "I\n", PROMPT + TYPE, 15},
+        {"end of input at the colour prompt", "C  \n", PROMPT + COLOUR_PROMPT, 15},
+        {"end of input after a colour", "C 3\n", PROMPT + COLOUR_PROMPT + colour_chosen(3) + PROMPT,
+         3},
+        {"end of input at the type prompt", "I\n", PROMPT + TYPE_PROMPT, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,10 +102,10 @@ TEST_F(CommandLoop, ConsoleDialogues) {
 
 TEST_F(CommandLoop, CircleInsertedThenRemovedTwice) {
     Session s = run("C 4\nI C\nR\nR\nF S\n", {{200, 150}, {230, 190}, {200, 150}, {200, 150}});
-    EXPECT_EQ(s.out, PROMPT + COLOUR + accepted(4) + PROMPT + TYPE +
+    EXPECT_EQ(s.out, PROMPT + COLOUR_PROMPT + colour_chosen(4) + PROMPT + TYPE_PROMPT +
                          picks2({200, 150}, {230, 190}) + "Inserido: C 200,150,230,190,4\n" +
-                         PROMPT + REMOVE + HINT + point1(200, 150) + "Removido: C 200,150,50,4\n" +
-                         PROMPT + REMOVE + HINT + point1(200, 150) +
+                         PROMPT + REMOVE + HINT + echo(1, 200, 150) + "Removido: C 200,150,50,4\n" +
+                         PROMPT + REMOVE + HINT + echo(1, 200, 150) +
                          "Removido: X 200,150,230,190,4\n" + PROMPT + CONFIRM);
     EXPECT_EQ(s.result, 1);
     const t_primitivas& p = TP[0];
@@ -113,8 +117,8 @@ TEST_F(CommandLoop, CircleInsertedThenRemovedTwice) {
     EXPECT_EQ(p.r, 50);
     EXPECT_EQ(p.c, 4);
     // Drawn in red around the centre and still shown after its removal.
-    EXPECT_EQ(headless_pixel(250, 150), 0x800000u);
-    EXPECT_EQ(headless_pixel(200, 100), 0x800000u);
+    EXPECT_EQ(headless_pixel(250, 150), rgb_of(RED));
+    EXPECT_EQ(headless_pixel(200, 100), rgb_of(RED));
     EXPECT_EQ(headless_pixel(200, 150), BLACK_PIXEL);
 }
 
@@ -148,7 +152,7 @@ TEST_F(CommandLoop, TypeLetters) {
             inserted = std::string("Inserido: ") + c.stored + " " + std::to_string(c.a.x) + "," +
                        std::to_string(c.a.y) + "," + std::to_string(c.b.x) + "," +
                        std::to_string(c.b.y) + ",15\n";
-        EXPECT_EQ(s.out, PROMPT + TYPE + picks2(c.a, c.b) + inserted + PROMPT + CONFIRM);
+        EXPECT_EQ(s.out, PROMPT + TYPE_PROMPT + picks2(c.a, c.b) + inserted + PROMPT + CONFIRM);
         if (c.stored) {
             EXPECT_EQ(s.result, 1);
             const t_primitivas& p = TP[0];
@@ -192,8 +196,8 @@ TEST_F(CommandLoop, EachPrimitiveInTheColourOfItsInsertion) {
     EXPECT_EQ(s.result, 2);
     EXPECT_EQ(TP[0].c, 200);
     EXPECT_EQ(TP[1].c, 0);
-    EXPECT_EQ(headless_pixel(100, 100), 0xC80000u);
-    EXPECT_EQ(headless_pixel(120, 100), 0xC80000u);
+    EXPECT_EQ(headless_pixel(100, 100), rgb_of(200));
+    EXPECT_EQ(headless_pixel(120, 100), rgb_of(200));
     EXPECT_EQ(headless_pixel(110, 100), BLACK_PIXEL);
     EXPECT_EQ(headless_pixel(130, 100), BLACK_PIXEL);
 }
@@ -201,12 +205,13 @@ TEST_F(CommandLoop, EachPrimitiveInTheColourOfItsInsertion) {
 TEST_F(CommandLoop, OneRemovalTakesEveryRecordStartingThereInTableOrder) {
     Session s = run("I L I R I c R F S",
                     {{10, 10}, {50, 60}, {300, 300}, {320, 330}, {10, 10}, {13, 14}, {10, 10}});
-    EXPECT_EQ(s.out, PROMPT + TYPE + picks2({10, 10}, {50, 60}) + "Inserido: L 10,10,50,60,15\n" +
-                         PROMPT + TYPE + picks2({300, 300}, {320, 330}) +
-                         "Inserido: R 300,300,320,330,15\n" + PROMPT + TYPE +
-                         picks2({10, 10}, {13, 14}) + "Inserido: C 10,10,13,14,15\n" + PROMPT +
-                         REMOVE + HINT + point1(10, 10) + "Removido: L 10,10,50,60,15\n" +
-                         "Removido: C 10,10,5,15\n" + PROMPT + CONFIRM);
+    EXPECT_EQ(s.out, PROMPT + TYPE_PROMPT + picks2({10, 10}, {50, 60}) +
+                         "Inserido: L 10,10,50,60,15\n" + PROMPT + TYPE_PROMPT +
+                         picks2({300, 300}, {320, 330}) + "Inserido: R 300,300,320,330,15\n" +
+                         PROMPT + TYPE_PROMPT + picks2({10, 10}, {13, 14}) +
+                         "Inserido: C 10,10,13,14,15\n" + PROMPT + REMOVE + HINT + echo(1, 10, 10) +
+                         "Removido: L 10,10,50,60,15\n" + "Removido: C 10,10,5,15\n" + PROMPT +
+                         CONFIRM);
     EXPECT_EQ(s.result, 3);
     EXPECT_EQ(TP[0].tipo, 'X');
     EXPECT_EQ(TP[0].r, 0);
@@ -218,12 +223,12 @@ TEST_F(CommandLoop, OneRemovalTakesEveryRecordStartingThereInTableOrder) {
 TEST_F(CommandLoop, RemovedRecordsStillCount) {
     Session s = run("I L I R I C R R F S",
                     {{1, 2}, {3, 4}, {30, 40}, {50, 60}, {100, 100}, {110, 100}, {30, 40}, {7, 7}});
-    EXPECT_EQ(s.out, PROMPT + TYPE + picks2({1, 2}, {3, 4}) + "Inserido: L 1,2,3,4,15\n" + PROMPT +
-                         TYPE + picks2({30, 40}, {50, 60}) + "Inserido: R 30,40,50,60,15\n" +
-                         PROMPT + TYPE + picks2({100, 100}, {110, 100}) +
-                         "Inserido: C 100,100,110,100,15\n" + PROMPT + REMOVE + HINT +
-                         point1(30, 40) + "Removido: R 30,40,50,60,15\n" + PROMPT + REMOVE + HINT +
-                         point1(7, 7) + PROMPT + CONFIRM);
+    EXPECT_EQ(s.out, PROMPT + TYPE_PROMPT + picks2({1, 2}, {3, 4}) + "Inserido: L 1,2,3,4,15\n" +
+                         PROMPT + TYPE_PROMPT + picks2({30, 40}, {50, 60}) +
+                         "Inserido: R 30,40,50,60,15\n" + PROMPT + TYPE_PROMPT +
+                         picks2({100, 100}, {110, 100}) + "Inserido: C 100,100,110,100,15\n" +
+                         PROMPT + REMOVE + HINT + echo(1, 30, 40) + "Removido: R 30,40,50,60,15\n" +
+                         PROMPT + REMOVE + HINT + echo(1, 7, 7) + PROMPT + CONFIRM);
     EXPECT_EQ(s.result, 3);
     EXPECT_EQ(TP[0].tipo, 'L');
     EXPECT_EQ(TP[1].tipo, 'X');
@@ -247,15 +252,16 @@ TEST_F(CommandLoop, FullTableRefusesBeforeTheTypePrompt) {
          1,
          "I L I F S",
          {{1, 2}, {3, 4}},
-         PROMPT + TYPE + picks2({1, 2}, {3, 4}) + "Inserido: L 1,2,3,4,15\n" + PROMPT + FULL +
-             PROMPT + CONFIRM,
+         PROMPT + TYPE_PROMPT + picks2({1, 2}, {3, 4}) + "Inserido: L 1,2,3,4,15\n" + PROMPT +
+             FULL + PROMPT + CONFIRM,
          1},
         {"a removal makes no room",
          1,
          "I R R I F S",
          {{1, 2}, {3, 4}, {1, 2}},
-         PROMPT + TYPE + picks2({1, 2}, {3, 4}) + "Inserido: R 1,2,3,4,15\n" + PROMPT + REMOVE +
-             HINT + point1(1, 2) + "Removido: R 1,2,3,4,15\n" + PROMPT + FULL + PROMPT + CONFIRM,
+         PROMPT + TYPE_PROMPT + picks2({1, 2}, {3, 4}) + "Inserido: R 1,2,3,4,15\n" + PROMPT +
+             REMOVE + HINT + echo(1, 1, 2) + "Removido: R 1,2,3,4,15\n" + PROMPT + FULL + PROMPT +
+             CONFIRM,
          1},
     };
     for (const auto& c : cases) {
@@ -276,15 +282,15 @@ TEST_F(CommandLoop, EndOfInputKeepsWhatWasDone) {
     } cases[] = {
         {"at the command prompt", "I L", PROMPT},
         {"at the confirmation", "I L F", PROMPT + CONFIRM},
-        {"at the colour prompt", "I L C", PROMPT + COLOUR},
-        {"at the type prompt", "I L I", PROMPT + TYPE},
+        {"at the colour prompt", "I L C", PROMPT + COLOUR_PROMPT},
+        {"at the type prompt", "I L I", PROMPT + TYPE_PROMPT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         use_table(100);
         Session s = run(c.console, {{5, 6}, {7, 8}});
-        EXPECT_EQ(s.out,
-                  PROMPT + TYPE + picks2({5, 6}, {7, 8}) + "Inserido: L 5,6,7,8,15\n" + c.tail);
+        EXPECT_EQ(s.out, PROMPT + TYPE_PROMPT + picks2({5, 6}, {7, 8}) +
+                             "Inserido: L 5,6,7,8,15\n" + c.tail);
         EXPECT_EQ(s.result, 1);
         EXPECT_EQ(TP[0].tipo, 'L');
         EXPECT_TRUE(zero_record(TP[1]));

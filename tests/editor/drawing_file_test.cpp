@@ -1,6 +1,7 @@
 // The drawing file: its lines, and a save that fails leaving the old file whole.
 #include "drawing_file/salva_prim.h"
 #include "run/run_globals.h"
+#include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
 
 #include <csignal>
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string WRITE_ERROR = ">> Erro na escrita do arquivo de desenho!\n\n";
-const std::string PAUSE_PROMPT = "Pressione qualquer tecla para continuar. . . \n";
 constexpr int RETURNED = 42; // the child's status when salva_prim came back
 
 // The worked example: a line, a circle, a removed record and a rectangle.
@@ -47,7 +46,7 @@ bool regular_file(const std::string& path) {
 }
 
 struct Outcome {
-    int status; // exit status, RETURNED, or 128 + signal
+    int status; // exit status, RETURNED, 128 + signal, or -1 on time-out
     std::string out;
 };
 
@@ -80,31 +79,15 @@ class DrawingFile : public ::testing::Test {
     // input is empty, so the pause returns at once.
     Outcome save_in_child(
         int tprim, const std::function<void()>& prepare = [] {}) {
-        int pipe_fds[2];
-        EXPECT_EQ(pipe(pipe_fds), 0);
-        std::fflush(stdout);
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(pipe_fds[1], STDOUT_FILENO);
-            close(pipe_fds[0]);
-            std::freopen("/dev/null", "r", stdin);
-            if (chdir(dir.path.c_str()) != 0) _exit(90);
-            prepare();
-            salva_prim(tprim);
-            std::fflush(stdout);
-            _exit(RETURNED);
-        }
-        close(pipe_fds[1]);
-        Outcome o{-1, ""};
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0)
-            o.out.append(buf, n);
-        close(pipe_fds[0]);
-        int st = 0;
-        waitpid(pid, &st, 0);
-        o.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        return o;
+        Child child(
+            [&] {
+                prepare();
+                salva_prim(tprim);
+                return RETURNED;
+            },
+            dir.path);
+        child.close_input();
+        return {child.wait_exit(60000), child.out()};
     }
 
   private:
@@ -264,7 +247,7 @@ TEST_F(DrawingFile, FailuresLeaveTheOldFileWhole) {
 
         Outcome o = save_in_child(static_cast<int>(many.size()), c.prepare);
         EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.out, WRITE_ERROR + PAUSE_PROMPT);
+        EXPECT_EQ(o.out, WRITE_ERROR + PAUSE);
         EXPECT_EQ(names_in(dir.path), before);
         if (regular_file(dir.file("desenho.txt"))) {
             std::string now = drawing();

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-struct Point {
-    int x, y;
-};
+#include "tests/support/console_texts.h"
+#include "tests/support/mouse_player.h"
 
 struct Session {
     std::string out; // the whole console transcript of the loop
@@ -18,8 +17,7 @@ struct Session {
 // console is the whole standard input; picks are given in turn, each once a pick waits.
 Session run_editor(const std::string& console, const std::vector<Point>& picks = {});
 
-// The loop's console texts, to build expected transcripts.
-extern const std::string PROMPT, CONFIRM, COLOUR, TYPE, HINT, FULL, REMOVE;
-std::string point1(int x, int y);
-std::string point2(int x, int y);
-std::string picks2(Point a, Point b); // the hint and both echoes of an insertion
+// The hint and both echoes of an insertion.
+inline std::string picks2(Point a, Point b) {
+    return HINT + echo(1, a.x, a.y) + echo(2, b.x, b.y);
+}

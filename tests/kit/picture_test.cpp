@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "tests/support/console_texts.h"
+
 namespace {
 
 using PictureTest = KitTest;
@@ -178,14 +180,10 @@ TEST_F(PictureTest, HugeCircleShowsAsItsVisibleArc) {
 }
 
 TEST_F(PictureTest, PaletteGivesTheSixteenStandardColoursAndShadesOfRed) {
-    const std::uint32_t standard[16] = {
-        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-        0x808080, 0x8080FF, 0x80FF80, 0x80FFFF, 0xFF8080, 0xFF80FF, 0xFFFF00, 0xFFFFFF,
-    };
     for (int n = 0; n < 16; ++n) {
         setcolor(n);
         line(n, 0, n, 0);
-        EXPECT_EQ(headless_pixel(n, 0), standard[n]) << "colour " << n;
+        EXPECT_EQ(headless_pixel(n, 0), STANDARD_COLOURS[n]) << "colour " << n;
     }
     for (int n : {16, 100, 255}) {
         setcolor(n);
@@ -196,12 +194,12 @@ TEST_F(PictureTest, PaletteGivesTheSixteenStandardColoursAndShadesOfRed) {
 
 TEST_F(PictureTest, DrawsInWhiteUntilTheColourChanges) {
     line(0, 0, 0, 0);
-    EXPECT_EQ(headless_pixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(headless_pixel(0, 0), rgb_of(WHITE));
     setcolor(RED);
     for (int n : {-1, 256, 100000}) // no such colour: the current one stays
         setcolor(n);
     line(1, 0, 1, 0);
-    EXPECT_EQ(headless_pixel(1, 0), 0x800000u);
+    EXPECT_EQ(headless_pixel(1, 0), rgb_of(RED));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "editor/picking.h"
+#include "tests/support/console_texts.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST_F(WindowTest, FirstWindowIsNumberZeroAndOnlyOneOpens) {
     EXPECT_EQ(initwindow(640, 480, "Windows BGI", 0, 0, false, true), 0);
     line(1, 1, 1, 1);
     EXPECT_EQ(initwindow(640, 480), -1);
-    EXPECT_EQ(headless_pixel(1, 1), 0xFFFFFFu) << "the open window stays current";
+    EXPECT_EQ(headless_pixel(1, 1), rgb_of(WHITE)) << "the open window stays current";
 }
 
 TEST_F(WindowTest, FailedOpeningShowsTheWindowSystemsWordsAndReturnsMinusOne) {

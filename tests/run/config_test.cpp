@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfigFile, MissingFileIsReportedAndChangesNothing) {
     EXPECT_EQ(le(nullptr), 0);
-    EXPECT_EQ(saida, ">> Erro na leitura do arquivo de configuracao!\n\n");
+    EXPECT_EQ(saida, CONFIG_UNREADABLE);
     EXPECT_EQ(maxp, MAX0);
     EXPECT_EQ(corf, CF0);
     EXPECT_EQ(corp, CP0);
@@ -110,13 +111,13 @@ TEST_F(ConfigFile, MissingFileIsReportedAndChangesNothing) {
 TEST_F(ConfigFile, UnreadableFileOrDirectoryIsReportedLikeAMissingOne) {
     ASSERT_EQ(mkdir("editor-cfg.txt", 0755), 0);
     EXPECT_EQ(le(nullptr), 0);
-    EXPECT_EQ(saida, ">> Erro na leitura do arquivo de configuracao!\n\n");
+    EXPECT_EQ(saida, CONFIG_UNREADABLE);
     ASSERT_EQ(rmdir("editor-cfg.txt"), 0);
     if (geteuid() != 0) { // root reads whatever the mode says
         write_file("editor-cfg.txt", "$MAXPRIM 1 $CORFUNDO 1 $CORPRIM 1");
         chmod("editor-cfg.txt", 0);
         EXPECT_EQ(le(nullptr), 0);
-        EXPECT_EQ(saida, ">> Erro na leitura do arquivo de configuracao!\n\n");
+        EXPECT_EQ(saida, CONFIG_UNREADABLE);
     }
 }
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-const std::string INICIO = ">> Velmora v1.0 <<\n\nLendo Arquivo de Configuracao...\n";
-const std::string PAUSA = "Pressione qualquer tecla para continuar. . . \n";
-const std::string ABORTO = "Abortando execucao...\n" + PAUSA;
+const std::string INICIO = BANNER + READING_CONFIG;
+const std::string ABORTO = ABORTING + PAUSE;
 const std::string DESENHO_ANTIGO = "L 1 2 3 4 5\nC 10 10 3 4\n";
 
 struct CasoAborto {
@@ -36,13 +36,12 @@ TEST_P(AbortPath, EndsWithStatusZeroAndLeavesTheDrawingAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Run, AbortPath,
-    testing::Values(
-        CasoAborto{"MissingFile", nullptr,
-                   ">> Erro na leitura do arquivo de configuracao!\n\n" + ABORTO},
-        CasoAborto{"IncompleteFile", "$MAXPRIM 10\n$CORFUNDO 3\n", ABORTO},
-        CasoAborto{"UnknownKeyword", "$COR 3 $MAXPRIM 10 $CORFUNDO 0 $CORPRIM 15", ABORTO},
-        CasoAborto{"NegativeCapacity", "$MAXPRIM -5\n$CORFUNDO 0\n$CORPRIM 15\n",
-                   "Maximo de Primitivas: -5\n\n>> Numero de primitivas invalido!\n\n" + ABORTO}),
+    testing::Values(CasoAborto{"MissingFile", nullptr, CONFIG_UNREADABLE + ABORTO},
+                    CasoAborto{"IncompleteFile", "$MAXPRIM 10\n$CORFUNDO 3\n", ABORTO},
+                    CasoAborto{"UnknownKeyword", "$COR 3 $MAXPRIM 10 $CORFUNDO 0 $CORPRIM 15",
+                               ABORTO},
+                    CasoAborto{"NegativeCapacity", "$MAXPRIM -5\n$CORFUNDO 0\n$CORPRIM 15\n",
+                               capacity_line(-5) + BAD_CAPACITY + ABORTO}),
     [](const testing::TestParamInfo<CasoAborto>& i) { return std::string(i.param.nome); });
 
 TEST(Run, ATableThatCannotBeAllocatedIsRefused) {
@@ -55,8 +54,7 @@ TEST(Run, ATableThatCannotBeAllocatedIsRefused) {
     Child run("/bin/sh", dir.path, {"DISPLAY", "WAYLAND_DISPLAY"}, {"run.sh", VELMORA_BIN});
     run.close_input();
     EXPECT_EQ(run.wait_exit(20000), 0);
-    EXPECT_EQ(run.out(), INICIO + "Maximo de Primitivas: 2147483647\n\n" +
-                             ">> Memoria insuficiente para as primitivas!\n\n" + ABORTO);
+    EXPECT_EQ(run.out(), INICIO + capacity_line(2147483647) + NO_MEMORY + ABORTO);
 }
 
 TEST(Run, ArgumentsAreIgnored) {
@@ -65,13 +63,13 @@ TEST(Run, ArgumentsAreIgnored) {
               {"--help", "editor-cfg.txt", "-x"});
     run.close_input();
     EXPECT_EQ(run.wait_exit(20000), 0);
-    EXPECT_EQ(run.out(), INICIO + ">> Erro na leitura do arquivo de configuracao!\n\n" + ABORTO);
+    EXPECT_EQ(run.out(), INICIO + CONFIG_UNREADABLE + ABORTO);
 }
 
 TEST(Run, AbortPauseWaitsForAFreshLine) {
     TempDir dir;
     Child run(VELMORA_BIN, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"});
-    ASSERT_TRUE(run.wait_output(PAUSA.substr(0, PAUSA.size() - 1), 20000));
+    ASSERT_TRUE(run.wait_output(PAUSE_PROMPT, 20000));
     EXPECT_EQ(run.wait_exit(300), -1) << "the pause did not wait";
     run.write("\n");
     EXPECT_EQ(run.wait_exit(20000), 0);

@@ -1,19 +1,12 @@
-// A private Xvfb per test and the Xlib/XTest calls the real-window tests are made of.
+// The Xlib/XTest calls the real-window tests are made of, on an Xvfb of their own.
 #include "tests/support/xserver.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -36,28 +29,6 @@ int ignore_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Reads "N\n" from Xvfb's -displayfd pipe; -1 when it closes first or time runs out.
-int read_display_number(int fd, int timeout_ms) {
-    std::string text;
-    long end = now_ms() + timeout_ms;
-    while (text.find('\n') == std::string::npos) {
-        long left = end - now_ms();
-        if (left <= 0) return -1;
-        pollfd p{fd, POLLIN, 0};
-        int r = poll(&p, 1, int(left));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return -1;
-        char buf[32];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        text.append(buf, std::size_t(n));
-    }
-    int number = -1;
-    if (std::sscanf(text.c_str(), "%d", &number) != 1) return -1;
-    return number;
-}
-
 std::string property_text(Display* dpy, Window w, Atom property) {
     Atom type;
     int format;
@@ -74,73 +45,19 @@ std::string property_text(Display* dpy, Window w, Atom property) {
 
 } // namespace
 
-XServer::XServer(int width, int height) : width_(width), height_(height) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    // The write end must survive exec in Xvfb only: an inheritable copy, closed here after fork.
-    int child_fd = fcntl(fds[1], F_DUPFD, 3);
-    int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    std::string fd_arg = std::to_string(child_fd);
-    std::string screen_arg = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    // -wr: a white root, so that a window that is not shown never passes for a black picture.
-    std::vector<std::string> args = {"Xvfb",     "-displayfd", fd_arg, "-screen",  "0",
-                                     screen_arg, "-nolisten",  "tcp",  "-noreset", "-wr"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t parent = getpid();
-
-    pid_ = fork();
-    if (pid_ == 0) {
-        // The server goes with the test program, even when that one is killed on a time-out.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(1);
-        dup2(null_fd, 0);
-        dup2(null_fd, 1);
-        dup2(null_fd, 2);
-        execvp("Xvfb", argv.data());
-        _exit(127);
-    }
-    close(child_fd);
-    close(fds[1]);
-    close(null_fd);
-    if (pid_ < 0) {
-        close(fds[0]);
-        throw std::runtime_error("fork failed");
-    }
-    int number = read_display_number(fds[0], 10000);
-    close(fds[0]);
-    if (number < 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        throw std::runtime_error("Xvfb did not start (is it installed?)");
-    }
-    name_ = std::to_string(number);
-    name_.insert(name_.begin(), ':'); // (":" + string trips a false -Wrestrict in g++ 12)
+XServer::XServer(int width, int height) : server_(width, height), width_(width), height_(height) {
     XSetErrorHandler(ignore_x_error);
     for (long end = now_ms() + 5000; !dpy_ && now_ms() < end; sleep_ms(20))
-        dpy_ = XOpenDisplay(name_.c_str());
+        dpy_ = XOpenDisplay(name().c_str());
     int event, error, major, minor;
     if (!dpy_ || !XTestQueryExtension(dpy_, &event, &error, &major, &minor)) {
         if (dpy_) XCloseDisplay(dpy_);
-        dpy_ = nullptr;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        throw std::runtime_error("cannot connect to Xvfb " + name_ + " with XTest");
+        throw std::runtime_error("cannot connect to Xvfb " + name() + " with XTest");
     }
 }
 
 XServer::~XServer() {
-    if (dpy_) XCloseDisplay(dpy_);
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (long end = now_ms() + 3000; now_ms() < end; sleep_ms(10))
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    XCloseDisplay(dpy_);
 }
 
 Window XServer::root() const {

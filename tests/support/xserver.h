@@ -3,10 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include <X11/Xlib.h>
+
+#include "tests/support/xvfb.h"
 
 // A rectangle of the screen, root-relative.
 struct Rect {
@@ -24,8 +25,8 @@ struct Shot {
 // Writes the shot as an RGB PNG (uncompressed) for a person to look at; false on failure.
 bool save_png(const std::string& path, const Shot& shot);
 
-// Starts `Xvfb -displayfd` on a free display number and connects to it; stops it when destroyed.
-// No window manager runs there, so a window has no frame: its client corner is its outer corner.
+// Starts an Xvfb of its own and connects to it; stops it when destroyed. No window manager runs
+// there, so a window has no frame: its client corner is its outer corner.
 class XServer {
   public:
     // Throws std::runtime_error when the server does not come up within a few seconds.
@@ -34,8 +35,8 @@ class XServer {
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    const std::string& name() const { return name_; }      // ":N"
-    std::string env() const { return "DISPLAY=" + name_; } // for Child's environment
+    const std::string& name() const { return server_.name(); } // ":N"
+    std::string env() const { return server_.env(); }          // for a Child's environment
     Display* display() const { return dpy_; }
     Window root() const;
 
@@ -69,8 +70,7 @@ class XServer {
     void destroy(Window w);
 
   private:
-    pid_t pid_ = -1;
+    Xvfb server_;
     Display* dpy_ = nullptr;
-    std::string name_;
     int width_, height_;
 };

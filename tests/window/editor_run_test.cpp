@@ -8,9 +8,9 @@ TEST_F(EditorRun, DrawsChangesColourRemovesAndSaves) {
     write_file(dir.file("desenho.txt"), "C 1 1 1 1\nL 9 9 9 9 9\n"); // replaced whole
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(insert('L', 40, 50, 240, 250, 15));
-    ASSERT_TRUE(say("C\n12\n", "Cor Selecionada: 12\n" + PROMPT));
+    ASSERT_TRUE(say("C\n12\n", colour_chosen(12) + PROMPT));
     ASSERT_TRUE(insert('R', 400, 300, 300, 200, 12)); // picked right to left, kept so
-    ASSERT_TRUE(say("C\n200\n", "Cor Selecionada: 200\n" + PROMPT));
+    ASSERT_TRUE(say("C\n200\n", colour_chosen(200) + PROMPT));
     ASSERT_TRUE(insert('C', 500, 120, 530, 160, 200)); // radius 50
     ASSERT_TRUE(say("R\n", HINT));
     ASSERT_TRUE(pick(40, 50, "Removido: L 40,50,240,250,15\n" + PROMPT));
@@ -40,13 +40,13 @@ TEST_F(EditorRun, DrawsChangesColourRemovesAndSaves) {
     const std::string pick_hint = TYPE_PROMPT + HINT;
     EXPECT_EQ(app->out(), START + PROMPT + pick_hint + echo(1, 40, 50) + echo(2, 240, 250) +
                               inserted('L', 40, 50, 240, 250, 15) + PROMPT + COLOUR_PROMPT +
-                              "Cor Selecionada: 12\n" + PROMPT + pick_hint + echo(1, 400, 300) +
+                              colour_chosen(12) + PROMPT + pick_hint + echo(1, 400, 300) +
                               echo(2, 300, 200) + inserted('R', 400, 300, 300, 200, 12) + PROMPT +
-                              COLOUR_PROMPT + "Cor Selecionada: 200\n" + PROMPT + pick_hint +
+                              COLOUR_PROMPT + colour_chosen(200) + PROMPT + pick_hint +
                               echo(1, 500, 120) + echo(2, 530, 160) +
-                              inserted('C', 500, 120, 530, 160, 200) + PROMPT + "Remover\n" + HINT +
+                              inserted('C', 500, 120, 530, 160, 200) + PROMPT + REMOVE + HINT +
                               echo(1, 40, 50) + "Removido: L 40,50,240,250,15\n" + PROMPT +
-                              CONFIRM + "\nSalvando Desenho...\n\n" + PAUSE_PROMPT + "\n");
+                              CONFIRM + SAVING + PAUSE);
     EXPECT_EQ(app->err(), "");
     EXPECT_EQ(read_file(dir.file("desenho.txt")), "R 400 300 300 200 12\nC 500 120 50 200\n");
 }

@@ -25,17 +25,6 @@ std::string hex(std::uint32_t v) {
 
 } // namespace
 
-std::string echo(int n, int x, int y) {
-    return "Selecionando ponto" + std::to_string(n) + ":  X= " + std::to_string(x) +
-           " Y= " + std::to_string(y) + "\n";
-}
-
-std::string inserted(char t, int x1, int y1, int x2, int y2, int c) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "Inserido: %c %d,%d,%d,%d,%d\n", t, x1, y1, x2, y2, c);
-    return buf;
-}
-
 void EditorWindow::start(const std::vector<std::string>& env) {
     try {
         x = std::make_unique<XServer>();
@@ -50,8 +39,8 @@ void EditorWindow::start(const std::vector<std::string>& env) {
     ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << "no command prompt; stdout:\n"
                                                  << app->out() << "\nstderr:\n"
                                                  << app->err();
-    win = x->find_window("Windows BGI", 5000);
-    ASSERT_NE(win, 0u) << "no window titled \"Windows BGI\"";
+    win = x->find_window(WINDOW_TITLE, 5000);
+    ASSERT_NE(win, 0u) << "no window titled \"" << WINDOW_TITLE << "\"";
     area = x->client_area(win);
 }
 

@@ -7,33 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xserver.h"
-
-inline const std::string PROMPT = "Qual operacao deseha realizar (I,C,R,F): ";
-inline const std::string TYPE_PROMPT = "Inserir - Qual tipo de primitiva (L, R, C): ";
-inline const std::string COLOUR_PROMPT = "Cor - Selecione a nova cor das primitivas: ";
-inline const std::string CONFIRM = "Confirma Fim (S/N)? ";
-inline const std::string HINT = "Use o mouse para selecionar os pontos...\n";
-inline const std::string PAUSE_PROMPT = "Pressione qualquer tecla para continuar. . . ";
-inline const std::string START = ">> Velmora v1.0 <<\n\nLendo Arquivo de Configuracao...\n"
-                                 "Maximo de Primitivas: 100\n\nEditando Desenho...\n";
-inline const std::string CONFIG = "$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n";
 
 // For asan builds: leaks of the system's libraries under SDL are not the project's; told quietly.
 inline const std::string LEAK_SUPPRESSIONS =
     std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + LSAN_SUPPRESSIONS;
-
-std::string echo(int n, int x, int y); // "Selecionando pontoN:  X= x Y= y\n"
-std::string inserted(char t, int x1, int y1, int x2, int y2, int c); // "Inserido: ...\n"
-
-// The (red, green, blue) of the colour numbers the tests draw with, as 0xRRGGBB.
-constexpr std::uint32_t rgb_of(int colour) {
-    constexpr std::uint32_t palette[16] = {
-        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-        0x808080, 0x8080FF, 0x80FF80, 0x80FFFF, 0xFF8080, 0xFF80FF, 0xFFFF00, 0xFFFFFF};
-    return colour < 16 ? palette[colour] : std::uint32_t(colour) << 16;
-}
 
 struct PixelCase {
     int x, y;          // drawing-area point

@@ -2,6 +2,7 @@
 // so that a fault of the harness is never mistaken for a fault of the kit.
 #include <gtest/gtest.h>
 
+#include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xserver.h"
 
@@ -11,9 +12,9 @@ TEST(Harness, SeesPlacePixelsAndClicksOfABareWindow) {
     Child bare(BARE_WINDOW_BIN, dir.path, {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                {"--serve"});
     ASSERT_TRUE(bare.wait_output("shown\n", 10000)) << bare.err();
-    Window w = x.find_window("Windows BGI", 5000);
+    Window w = x.find_window(WINDOW_TITLE, 5000);
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(x.title(w), "Windows BGI");
+    EXPECT_EQ(x.title(w), WINDOW_TITLE);
     EXPECT_EQ(x.client_area(w), (Rect{0, 0, 640, 480}));
     int fw = 0, fh = 0;
     EXPECT_TRUE(x.fixed_size(w, &fw, &fh));

@@ -15,7 +15,7 @@ using KitWindow = EditorWindow;
 
 TEST_F(KitWindow, OpensTitledFixedSizeAtTheTopLeftAndBlack) {
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(x->title(win), "Windows BGI");
+    EXPECT_EQ(x->title(win), WINDOW_TITLE);
     EXPECT_EQ(area, (Rect{0, 0, 640, 480})) << "no frame here: the outer corner is the client's";
     int w = 0, h = 0;
     EXPECT_TRUE(x->fixed_size(win, &w, &h)) << "minimum and maximum size hints must agree";
@@ -60,7 +60,8 @@ TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     ASSERT_TRUE(
         app->wait_output(echo(2, 639, 479) + inserted('L', 0, 0, 639, 479, 15) + PROMPT, 5000))
         << app->out();
-    expect_pixels({{0, 0, 0xFFFFFF, "first end point"}, {639, 479, 0xFFFFFF, "second end point"}});
+    expect_pixels(
+        {{0, 0, rgb_of(15), "first end point"}, {639, 479, rgb_of(15), "second end point"}});
     screenshot();
 }
 
@@ -86,20 +87,20 @@ TEST_F(KitWindow, KeysTypedIntoTheWindowAreNoCommands) {
     for (const char* k : {"f", "Return", "s", "Return", "i", "space", "l", "Return"})
         x->key(k);
     EXPECT_TRUE(quiet(400)) << "a key typed into the window reached the console";
-    ASSERT_TRUE(say("C\n5\n", "Cor Selecionada: 5\n" + PROMPT));
-    EXPECT_EQ(app->out(), START + PROMPT + COLOUR_PROMPT + "Cor Selecionada: 5\n" + PROMPT);
+    ASSERT_TRUE(say("C\n5\n", colour_chosen(5) + PROMPT));
+    EXPECT_EQ(app->out(), START + PROMPT + COLOUR_PROMPT + colour_chosen(5) + PROMPT);
 }
 
 // Each shape in its colour at its pixels, clipped where it leaves the picture.
 TEST_F(KitWindow, ShapesShowInTheirColoursAtTheirPixels) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(say("C\n9\n", "Cor Selecionada: 9\n" + PROMPT));
+    ASSERT_TRUE(say("C\n9\n", colour_chosen(9) + PROMPT));
     ASSERT_TRUE(insert('L', 300, 400, 100, 400, 9));
-    ASSERT_TRUE(say("C\n14\n", "Cor Selecionada: 14\n" + PROMPT));
+    ASSERT_TRUE(say("C\n14\n", colour_chosen(14) + PROMPT));
     ASSERT_TRUE(insert('R', 250, 50, 150, 10, 14)); // corners given bottom-right first
-    ASSERT_TRUE(say("C\n100\n", "Cor Selecionada: 100\n" + PROMPT));
+    ASSERT_TRUE(say("C\n100\n", colour_chosen(100) + PROMPT));
     ASSERT_TRUE(insert('C', 620, 300, 620, 340, 100)); // radius 40, over the right edge
-    ASSERT_TRUE(say("C\n2\n", "Cor Selecionada: 2\n" + PROMPT));
+    ASSERT_TRUE(say("C\n2\n", colour_chosen(2) + PROMPT));
     ASSERT_TRUE(insert('C', 40, 10, 40, 40, 2)); // radius 30, over the top edge
 
     const std::uint32_t blue = rgb_of(9), yellow = rgb_of(14), red = rgb_of(100), green = rgb_of(2);
@@ -137,7 +138,7 @@ TEST_F(KitWindow, ShapesShowInTheirColoursAtTheirPixels) {
 // uncovered after another window lay over it.
 TEST_F(KitWindow, MappingOrUncoveringShowsThePictureAgain) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(say("C\n10\n", "Cor Selecionada: 10\n" + PROMPT));
+    ASSERT_TRUE(say("C\n10\n", colour_chosen(10) + PROMPT));
     ASSERT_TRUE(insert('R', 100, 100, 200, 150, 10));
     const std::vector<PixelCase> picture = {{100, 100, rgb_of(10), "rectangle corner"},
                                             {200, 150, rgb_of(10), "rectangle corner"},

@@ -7,8 +7,6 @@
 
 namespace {
 
-const std::string NO_WINDOW = "Drawing operation was attempted when there was no current window.";
-
 // No X display, no Wayland socket anywhere SDL looks; video driver as the case says.
 std::vector<std::string> no_display(const TempDir& dir, const char* driver) {
     std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir.path,
@@ -44,8 +42,8 @@ TEST_P(NoDisplay, ColourAndFinishWorkAndTheFirstPickEndsTheRun) {
     RunResult r = run_program(VELMORA_BIN, dir.path, "C\n4\nF\nN\nI\nL\n",
                               no_display(dir, GetParam().driver), 10000);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + "Cor Selecionada: 4\n" + PROMPT + CONFIRM +
-                         PROMPT + TYPE_PROMPT + HINT);
+    EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + colour_chosen(4) + PROMPT + CONFIRM + PROMPT +
+                         TYPE_PROMPT + HINT);
     // Two "Error" boxes, told on standard error: the failed opening, then the pick.
     EXPECT_GE(count(r.err, "Error"), 2u) << r.err;
     EXPECT_EQ(count(r.err, NO_WINDOW), 1u) << r.err;
@@ -65,8 +63,8 @@ TEST(NoDisplayRun, FinishesAndSavesWithoutAWindow) {
     RunResult r =
         run_program(VELMORA_BIN, dir.path, "C\n7\nF\nS\n", no_display(dir, nullptr), 10000);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + "Cor Selecionada: 7\n" + PROMPT + CONFIRM +
-                         "\nSalvando Desenho...\n\n" + PAUSE_PROMPT + "\n");
+    EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + colour_chosen(7) + PROMPT + CONFIRM + SAVING +
+                         PAUSE);
     EXPECT_GE(count(r.err, "Error"), 1u) << r.err;
     EXPECT_EQ(count(r.err, NO_WINDOW), 0u) << r.err;
     EXPECT_EQ(read_file(dir.file("desenho.txt")), "");
