@@ -9,6 +9,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "tests/support/console_texts.h"
+
 namespace {
 
 void paint(SDL_Window* window, bool pattern) {
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         return 2;
     }
-    SDL_Window* window = SDL_CreateWindow("Windows BGI", 0, 0, 640, 480, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow(WINDOW_TITLE.c_str(), 0, 0, 640, 480, SDL_WINDOW_SHOWN);
     if (!window) {
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         SDL_Quit();

@@ -1,5 +1,8 @@
-# Start-up time and peak memory of velmora beside a bare SDL2 window: bench/startup/run.sh.
+# Start-up time and peak memory of velmora beside a bare SDL2 window, under an Xvfb of its own.
 include(${CMAKE_CURRENT_LIST_DIR}/bare_window.cmake)
-add_executable(startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
-set_target_properties(startup_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/startup)
-add_dependencies(startup_probe bare_window velmora)
+add_executable(bench_startup ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)
+target_link_libraries(bench_startup PRIVATE test_support)
+target_compile_definitions(bench_startup PRIVATE
+  VELMORA_BIN="$<TARGET_FILE:velmora>"
+  BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>")
+add_dependencies(bench_startup bare_window velmora)
