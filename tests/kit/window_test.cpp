@@ -2,6 +2,7 @@
 #include "kit_fixture.h"
 
 #include <functional>
+#include <gmock/gmock.h>
 #include <string>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-const char* const NO_WINDOW =
-    "Error: Drawing operation was attempted when there was no current window\\.";
+// What standard error holds when the kit is used with no window to act on.
+const auto NO_WINDOW_BOX = ::testing::HasSubstr("Error: " + NO_WINDOW);
 
 class WindowTest : public ::testing::Test {
   protected:
@@ -40,7 +41,7 @@ TEST_F(WindowTest, OnlyA640By480AreaCanOpen) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(initwindow(800, 600), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos);
-    EXPECT_EXIT(line(0, 0, 1, 1), ::testing::ExitedWithCode(0), NO_WINDOW);
+    EXPECT_EXIT(line(0, 0, 1, 1), ::testing::ExitedWithCode(0), NO_WINDOW_BOX);
 }
 
 TEST_F(WindowTest, EveryOperationWithoutAWindowEndsTheProcessWithStatusZero) {
@@ -62,7 +63,7 @@ TEST_F(WindowTest, EveryOperationWithoutAWindowEndsTheProcessWithStatusZero) {
     ASSERT_EQ(initwindow(640, 480), -1);
     testing::internal::GetCapturedStderr();
     for (const auto& op : operations)
-        EXPECT_EXIT(op(), ::testing::ExitedWithCode(0), NO_WINDOW);
+        EXPECT_EXIT(op(), ::testing::ExitedWithCode(0), NO_WINDOW_BOX);
 }
 
 TEST_F(WindowTest, FirstPickWithoutAWindowEndsTheRunAfterWhatWasPrinted) {
@@ -71,13 +72,12 @@ TEST_F(WindowTest, FirstPickWithoutAWindowEndsTheRunAfterWhatWasPrinted) {
     auto insert_command = [] {
         dup2(2, 1);
         initgraphics();
-        std::printf("Use o mouse para selecionar os pontos...\n");
+        std::printf("%s", HINT.c_str());
         int x = 0, y = 0;
         read_mouse(&x, &y);
     };
-    EXPECT_EXIT(
-        insert_command(), ::testing::ExitedWithCode(0),
-        "Use o mouse para selecionar os pontos\\.\\.\\.\nError: Drawing operation was attempted");
+    EXPECT_EXIT(insert_command(), ::testing::ExitedWithCode(0),
+                ::testing::HasSubstr(HINT + "Error: " + NO_WINDOW));
 }
 
 } // namespace
