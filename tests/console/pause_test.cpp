@@ -49,6 +49,7 @@ TEST(PauseFromAPipe, AFreshLineEndsItWhenNothingOfTheLineWasRead) {
 struct Terminal : Child {
     explicit Terminal(const char* modo)
         : Child(PAUSE_PROBE_BIN, ".", {}, {"token", modo}, Streams::terminal) {}
+    void digita(const std::string& texto) { ASSERT_TRUE(write(texto)) << "the typing did not go"; }
     bool modo_de_linha() const {
         termios t{};
         return terminal_settings(&t) && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
@@ -58,11 +59,11 @@ struct Terminal : Child {
 TEST(PauseOnATerminal, TypeAheadDoesNotCountAndTheTerminalIsRestored) {
     Terminal t("");
     // "zz" is typed before the pause begins: it must not end it.
-    t.write("S\nzz");
+    t.digita("S\nzz");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
     EXPECT_FALSE(t.wait_output("[fim]", 300)) << "type-ahead taken as the key";
     EXPECT_FALSE(t.modo_de_linha()) << "waits for one key, not a line";
-    t.write("#");
+    t.digita("#");
     EXPECT_TRUE(t.wait_output("[fim]", 10000)) << t.out();
     EXPECT_EQ(t.wait_exit(10000), 0);
     EXPECT_TRUE(t.modo_de_linha());
@@ -71,7 +72,7 @@ TEST(PauseOnATerminal, TypeAheadDoesNotCountAndTheTerminalIsRestored) {
 
 TEST(PauseOnATerminal, TerminalIsRestoredWhenTheProcessEndsDuringTheWait) {
     Terminal t("quit-while-waiting");
-    t.write("S\n");
+    t.digita("S\n");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
     bool bruto = false;
     for (int i = 0; i < 50 && !bruto; ++i, usleep(10000))

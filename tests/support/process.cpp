@@ -139,14 +139,15 @@ Child::~Child() {
         if (fd >= 0) close(fd);
 }
 
-void Child::write(const std::string& text) {
+bool Child::write(const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(in_, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // the child has stopped reading
+        if (n <= 0) return false; // the child has stopped reading
         done += size_t(n);
     }
+    return true;
 }
 
 void Child::close_input() {

@@ -27,7 +27,7 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    void write(const std::string& text); // to its standard input
+    bool write(const std::string& text); // to its standard input; false if not all of it went
     void close_input(); // its standard input ends (on a terminal: only our side to write to)
     // Waits until the standard output holds text (searched from byte `from` on).
     bool wait_output(const std::string& text, int timeout_ms, std::size_t from = 0);
