@@ -1,6 +1,7 @@
 // A bare SDL2 program that opens the editor's window the way the kit should: 640 x 480,
 // "Windows BGI" at (0, 0), fixed size, painted through the native framebuffer, no GL.
-// Plain: prints "shown" once the window is on screen and quits (the start-up baseline).
+// Plain: prints "shown" once the window is on screen and quits when its standard input ends
+// (the start-up baseline).
 // --serve: paints a known pattern, prints "press BUTTON X Y" per button press and "key NAME" per
 // key press, and ends with status 0 on a close request (the window tests check their harness
 // against it).
@@ -48,7 +49,11 @@ int main(int argc, char** argv) {
     paint(window, serve);
     std::printf("shown\n");
     std::fflush(stdout);
-    if (serve) {
+    if (!serve) {
+        char buf[256];
+        while (read(0, buf, sizeof buf) > 0) {
+        }
+    } else {
         SDL_Event e;
         while (SDL_WaitEvent(&e)) {
             // Ends at once, as the kit does: destroying the window here can race SDL's own

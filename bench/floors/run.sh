@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Velmora beside its floors, in one run under one private Xvfb (-noreset), the rounds
+# interleaved so that whatever else loads the machine loads both sides alike:
+#   start-up and peak memory at the first prompt, beside a bare SDL2 window program;
+#   press -> echo, press -> line's pixels in the X server, main-thread wake-ups for 1000 pointer
+#   moves over a waiting pick, processor time at the prompt and in a pick, beside plain Xlib;
+#   the save of 10^4, 10^5 and 10^6 records, beside the fprintf writer it replaced.
+# Prints the medians as one table (also as Markdown for the README).
+# Usage: bench/floors/run.sh [BUILD_DIR] [ROUNDS]     (defaults: build/default, 20)
+set -euo pipefail
+
+build=${1:-build/default}
+rounds=${2:-20}
+b=$build/bench
+startup=$b/floors/startup_probe bare=$b/startup/bare_window
+session=$b/floors/session_probe xlib=$b/floors/xlib_floor save=$b/floors/save_probe
+velmora=$build/velmora
+for f in "$startup" "$bare" "$session" "$xlib" "$save" "$velmora"; do
+  [ -x "$f" ] || { echo "missing $f: build the default preset first" >&2; exit 1; }
+done
+startup=$(realpath "$startup") bare=$(realpath "$bare") session=$(realpath "$session")
+xlib=$(realpath "$xlib") save=$(realpath "$save") velmora=$(realpath "$velmora")
+
+work=$(mktemp -d)
+xpid=
+cleanup() {
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xpid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(tr -d '\n' <"$work/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+mkdir "$work/run" "$work/save"
+printf '$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n' >"$work/run/editor-cfg.txt"
+
+prompt='Qual operacao deseha realizar (I,C,R,F): '
+start_bare() { "$startup" "$work/run" 'shown' '' "$bare"; }
+start_velmora() { "$startup" "$work/run" "$prompt" $'F\nS\n\n' "$velmora"; }
+session_xlib() { "$session" "$work/run" xlib "$xlib"; }
+session_velmora() { "$session" "$work/run" velmora "$velmora"; }
+
+# One of each first, not counted: binaries and libraries come into the page cache.
+start_bare >/dev/null
+start_velmora >/dev/null
+session_xlib >/dev/null
+session_velmora >/dev/null
+
+for r in $(seq "$rounds"); do
+  # Odd rounds start with the floor, even ones with velmora.
+  order="floor velmora"
+  [ $((r % 2)) = 0 ] && order="velmora floor"
+  for who in $order; do
+    if [ "$who" = floor ]; then
+      read -r ms kb st < <(start_bare)
+      [ "$st" = 0 ] || { echo "bare program ended with $st" >&2; exit 1; }
+      echo "$ms $kb" >>"$work/start.bare"
+      session_xlib >>"$work/session.xlib"
+    else
+      read -r ms kb st < <(start_velmora)
+      [ "$st" = 1 ] || { echo "velmora ended with $st, not 1" >&2; exit 1; }
+      echo "$ms $kb" >>"$work/start.velmora"
+      session_velmora >>"$work/session.velmora"
+    fi
+  done
+  first=new-first
+  [ $((r % 2)) = 0 ] && first=old-first
+  for n in 10000 100000 1000000; do
+    "$save" "$work/save" "$n" "$first" >>"$work/save.$n"
+  done
+  printf '.' >&2
+done
+echo >&2
+
+median() { # column file
+  cut -d' ' -f"$1" "$2" | sort -g | awk '{v[NR]=$1} END {
+    if (NR % 2) print v[(NR+1)/2]; else printf "%.4f\n", (v[NR/2]+v[NR/2+1])/2 }'
+}
+identical=yes
+for n in 10000 100000 1000000; do
+  grep -qv ' 1$' "$work/save.$n" && identical=NO
+done
+
+awk -v rounds="$rounds" -v identical="$identical" \
+  -v st_v="$(median 1 "$work/start.velmora")" -v st_f="$(median 1 "$work/start.bare")" \
+  -v rss_v="$(median 2 "$work/start.velmora")" -v rss_f="$(median 2 "$work/start.bare")" \
+  -v echo_v="$(median 1 "$work/session.velmora")" -v echo_f="$(median 1 "$work/session.xlib")" \
+  -v draw_v="$(median 2 "$work/session.velmora")" -v draw_f="$(median 2 "$work/session.xlib")" \
+  -v wake_v="$(median 3 "$work/session.velmora")" -v wake_f="$(median 3 "$work/session.xlib")" \
+  -v cpr_v="$(median 4 "$work/session.velmora")" -v cpr_f="$(median 4 "$work/session.xlib")" \
+  -v cpk_v="$(median 5 "$work/session.velmora")" -v cpk_f="$(median 5 "$work/session.xlib")" \
+  -v s4_v="$(median 2 "$work/save.10000")" -v s4_f="$(median 1 "$work/save.10000")" \
+  -v s5_v="$(median 2 "$work/save.100000")" -v s5_f="$(median 1 "$work/save.100000")" \
+  -v s6_v="$(median 2 "$work/save.1000000")" -v s6_f="$(median 1 "$work/save.1000000")" '
+function row(name, v, f, fmt, goal, met,   ratio) {
+  ratio = f > 0 ? sprintf("%.3f", v / f) : "-"
+  printf "| %s | " fmt " | " fmt " | %s | %s | %s |\n", name, v, f, ratio, goal, met
+}
+function yes(c) { return c ? "yes" : "NO" }
+BEGIN {
+  printf "%d interleaved rounds, medians; floors: bare SDL2 window (start-up, memory), plain Xlib (session), fprintf writer (save)\n\n", rounds
+  print "| metric | Velmora | floor | ratio | goal | met |"
+  print "|---|---|---|---|---|---|"
+  row("start -> first prompt (ms)", st_v, st_f, "%.2f", "<= 0.70 x", yes(st_v <= 0.70 * st_f))
+  row("peak RSS at the first prompt (KiB)", rss_v, rss_f, "%d", "<= 1.00 x", yes(rss_v <= rss_f))
+  row("press -> point echoed (ms)", echo_v, echo_f, "%.3f", "<= 1.2 x", yes(echo_v <= 1.2 * echo_f))
+  row("press -> the line shown in the X server (ms)", draw_v, draw_f, "%.3f", "<= 0.60 ms", yes(draw_v <= 0.60))
+  row("main-thread wake-ups, 1000 moves over a pick", wake_v, wake_f, "%d", "0", yes(wake_v == 0))
+  row("processor time at the prompt (%)", cpr_v, cpr_f, "%.2f", "0.00", yes(sprintf("%.2f", cpr_v) == "0.00"))
+  row("processor time in a pick (%)", cpk_v, cpk_f, "%.2f", "0.00", yes(sprintf("%.2f", cpk_v) == "0.00"))
+  row("save 10^4 records (ms)", s4_v, s4_f, "%.2f", "", "")
+  row("save 10^5 records (ms)", s5_v, s5_f, "%.2f", "", "")
+  row("save 10^6 records (ms)", s6_v, s6_f, "%.2f", "<= 0.5 x", yes(s6_v <= 0.5 * s6_f))
+  printf "| save, ns per record at 10^4 / 10^5 / 10^6 | %.0f / %.0f / %.0f | %.0f / %.0f / %.0f | | flat | |\n", \
+    s4_v * 1e2, s5_v * 10, s6_v, s4_f * 1e2, s5_f * 10, s6_f
+  printf "| save output byte-identical to the fprintf writer | %s | | | yes | %s |\n", identical, identical
+}'

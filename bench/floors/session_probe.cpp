@@ -1,0 +1,265 @@
+// One session measurement under the X server of $DISPLAY: runs a program that opens the editor's
+// window (velmora, or the Xlib floor), and measures, with real XTest input:
+//   the processor time it takes while it waits at its prompt and while a pick waits (percent),
+//   the wake-ups of its main thread while the pointer moves 1000 times over the waiting pick,
+//   press -> the point's echo on its standard output (ms),
+//   press -> the line's pixels in the X server, seen through the DAMAGE extension (ms).
+// Usage: session_probe DIR velmora|xlib PROGRAM
+// Prints "ECHO_MS DRAW_MS WAKEUPS CPU_PROMPT_PCT CPU_PICK_PCT" on one line; exits 1 on failure.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+double now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void sleep_ms(int ms) {
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "session_probe: %s\n", what);
+    std::exit(1);
+}
+
+pid_t child = -1;
+int child_in = -1, child_out = -1;
+std::string seen;
+
+void on_alarm(int) {
+    if (child > 0) kill(child, SIGKILL);
+    const char msg[] = "session_probe: time-out\n";
+    ssize_t ignored = write(2, msg, sizeof msg - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+void spawn(const char* dir, const char* program) {
+    int in[2], out[2];
+    if (pipe(in) || pipe(out)) fail("pipe");
+    child = fork();
+    if (child < 0) fail("fork");
+    if (child == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        if (chdir(dir) != 0) _exit(126);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    child_in = in[1];
+    child_out = out[0];
+}
+
+// Reads the child's output until `text` shows after byte `from`; the time it was seen.
+double await_output(const std::string& text, std::size_t from) {
+    char buf[4096];
+    while (seen.find(text, from) == std::string::npos) {
+        ssize_t n = read(child_out, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::fprintf(stderr, "session_probe: output ended; it was:\n%s\n", seen.c_str());
+            std::exit(1);
+        }
+        seen.append(buf, std::size_t(n));
+    }
+    return now_ms();
+}
+
+void say(const char* text) {
+    if (write(child_in, text, std::strlen(text)) < 0) fail("write");
+}
+
+// Processor time of every thread of the process, in nanoseconds (scheduler's accounting).
+double cpu_ns(pid_t pid) {
+    double total = 0;
+    const std::string base = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(base.c_str());
+    if (!d) fail("no /proc task list");
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream f(base + "/" + e->d_name + "/schedstat");
+        double ns = 0;
+        if (f >> ns) total += ns;
+    }
+    closedir(d);
+    return total;
+}
+
+// Times the main thread has gone to sleep and been woken (voluntary context switches).
+long main_thread_switches(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    fail("no context switch count");
+}
+
+double idle_percent(pid_t pid, int ms) {
+    const double c0 = cpu_ns(pid), t0 = now_ms();
+    sleep_ms(ms);
+    const double c1 = cpu_ns(pid), t1 = now_ms();
+    return (c1 - c0) / 1e6 / (t1 - t0) * 100.0;
+}
+
+Window find_window(Display* d, const char* title) {
+    for (int tries = 0; tries < 500; ++tries) {
+        Window root_ret, parent, *kids = nullptr;
+        unsigned n = 0;
+        XQueryTree(d, DefaultRootWindow(d), &root_ret, &parent, &kids, &n);
+        Window found = 0;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            char* name = nullptr;
+            if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
+                XFetchName(d, kids[i], &name) && name) {
+                if (std::strcmp(name, title) == 0) found = kids[i];
+                XFree(name);
+            }
+        }
+        if (kids) XFree(kids);
+        if (found) return found;
+        sleep_ms(10);
+    }
+    fail("window not found");
+}
+
+int ignore_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Waits for the first damage report of the window after the press; its time.
+double await_damage(Display* d, int damage_event) {
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    for (;;) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == damage_event + XDamageNotify) return now_ms();
+        }
+        poll(&p, 1, 5000);
+    }
+}
+
+std::uint32_t pixel(Display* d, Window w, int x, int y) {
+    XImage* im = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!im) return 0;
+    const std::uint32_t v = std::uint32_t(XGetPixel(im, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(im);
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s DIR velmora|xlib PROGRAM\n", argv[0]);
+        return 1;
+    }
+    const bool velmora = std::strcmp(argv[2], "velmora") == 0;
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGALRM, on_alarm);
+    alarm(60);
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) fail("no display");
+    XSetErrorHandler(ignore_errors);
+    int damage_event = 0, damage_error = 0;
+    if (!XDamageQueryExtension(d, &damage_event, &damage_error)) fail("no DAMAGE extension");
+
+    spawn(argv[1], argv[3]);
+    await_output(velmora ? "Qual operacao deseha realizar (I,C,R,F): " : "ready\n", 0);
+    const Window w = find_window(d, "Windows BGI");
+    int wx = 0, wy = 0;
+    Window ignored;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &wx, &wy, &ignored);
+    const Damage damage = XDamageCreate(d, w, XDamageReportNonEmpty);
+    sleep_ms(50); // the first paint is done
+
+    const double cpu_prompt = idle_percent(child, 500);
+
+    if (velmora) {
+        const std::size_t from = seen.size();
+        say("I\nL\n");
+        await_output("Use o mouse para selecionar os pontos...\n", from);
+    }
+    sleep_ms(30); // the pick has begun waiting
+    const double cpu_pick = idle_percent(child, 500);
+
+    const long s0 = main_thread_switches(child);
+    for (int i = 0; i < 1000; ++i) {
+        XTestFakeMotionEvent(d, -1, wx + 200 + i % 200, wy + 100 + (i / 200) * 20, CurrentTime);
+        XSync(d, False);
+    }
+    sleep_ms(100);
+    const long wakeups = main_thread_switches(child) - s0;
+
+    const int x1 = 100, y1 = 120, x2 = 300, y2 = 250;
+    XTestFakeMotionEvent(d, -1, wx + x1, wy + y1, CurrentTime);
+    XSync(d, False);
+    sleep_ms(20);
+    std::size_t from = seen.size();
+    double t0 = now_ms();
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    const std::string echo1 = velmora ? "Selecionando ponto1:  X= 100 Y= 120\n" : "press 100 120\n";
+    const double echo_ms = await_output(echo1, from) - t0;
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XTestFakeMotionEvent(d, -1, wx + x2, wy + y2, CurrentTime);
+    XSync(d, False);
+    sleep_ms(20);
+
+    XDamageSubtract(d, damage, None, None);
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+    }
+    from = seen.size();
+    t0 = now_ms();
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    const double draw_ms = await_damage(d, damage_event) - t0;
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    await_output(velmora ? "Qual operacao deseha realizar (I,C,R,F): " : "press 300 250\n", from);
+    sleep_ms(20);
+    if (pixel(d, w, (x1 + x2) / 2, (y1 + y2) / 2 + 0) == 0 && pixel(d, w, x2, y2) == 0)
+        fail("the line is not in the window");
+
+    if (velmora) say("F\nS\n\n");
+    close(child_in);
+    char buf[4096];
+    while (read(child_out, buf, sizeof buf) > 0) {
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::printf("%.4f %.4f %ld %.3f %.3f\n", echo_ms, draw_ms, wakeups, cpu_prompt, cpu_pick);
+    return 0;
+}
