@@ -2,6 +2,7 @@
 #include "drawing_file/salva_prim.h"
 
 #include "console/pause.h"
+#include "drawing_file/linha_primitiva.h"
 #include "drawing_file/substitui_arquivo.h"
 #include "run/run_globals.h"
 
@@ -16,13 +17,11 @@ namespace {
     std::exit(0);
 }
 
-// A line or rectangle carries both points, a circle its centre and radius.
-int escreve_primitiva(std::FILE* f, const t_primitivas& p) {
-    if (p.tipo == PRIM_LINHA || p.tipo == PRIM_RETANGULO)
-        return std::fprintf(f, "%c %d %d %d %d %d\n", p.tipo, p.x1, p.y1, p.x2, p.y2, p.c);
-    if (p.tipo == PRIM_CIRCULO)
-        return std::fprintf(f, "%c %d %d %d %d\n", p.tipo, p.x1, p.y1, p.r, p.c);
-    return 0;
+// The lines are gathered into blocks of this size and handed to the stream whole.
+constexpr std::size_t TAM_BLOCO = 64 * 1024;
+
+bool escreve_bloco(std::FILE* f, const char* bloco, std::size_t tam) {
+    return std::fwrite(bloco, 1, tam, f) == tam;
 }
 
 } // namespace
@@ -32,11 +31,19 @@ void salva_prim(int tprim) {
     // fails (a full disk, a size limit) is reported like a file that cannot be opened.
     t_substituto novo;
     if (!abre_substituto("desenho.txt", &novo)) falha_escrita();
-    for (int i = 0; i < tprim; ++i) {
-        if (escreve_primitiva(novo.f, TP[i]) < 0) {
-            descarta_substituto(&novo);
-            falha_escrita();
+    static char bloco[TAM_BLOCO];
+    std::size_t usado = 0;
+    bool ok = true;
+    for (int i = 0; i < tprim && ok; ++i) {
+        if (TAM_BLOCO - usado < TAM_LINHA_MAX) {
+            ok = escreve_bloco(novo.f, bloco, usado);
+            usado = 0;
         }
+        usado += formata_primitiva(bloco + usado, TP[i]);
+    }
+    if (!ok || !escreve_bloco(novo.f, bloco, usado)) {
+        descarta_substituto(&novo);
+        falha_escrita();
     }
     if (!conclui_substituto(&novo)) falha_escrita();
 }
