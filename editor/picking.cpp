@@ -9,15 +9,13 @@ void initgraphics() {
     initwindow(640, 480, "Windows BGI", 0, 0, false, true);
 }
 
-// The point yielded is the one the left press carried, and the wait sleeps until the next mouse
-// report instead of polling: no processor time while the user thinks.
+// The point yielded is the one the left press carried, and the wait sleeps until that press
+// instead of polling: no processor time while the user thinks, and no wake-up for the pointer's
+// motion or any other report.
 void read_mouse(int* x, int* y) {
     std::fflush(stdout);             // the prompt and the hint are on screen before the wait
     clearmouseclick(WM_LBUTTONDOWN); // presses made before the pick are forgotten
-    for (;;) {
-        const unsigned seen = mouseeventcount();
-        if (peekmouseclick(WM_LBUTTONDOWN, x, y))
-            return; // the press stays queued until the next pick begins
-        waitmouseevent(seen);
-    }
+    waitmouseclick(WM_LBUTTONDOWN);
+    // The press stays queued until the next pick begins; only a pick clears that queue.
+    peekmouseclick(WM_LBUTTONDOWN, x, y);
 }

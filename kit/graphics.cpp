@@ -125,6 +125,11 @@ void waitmouseevent(unsigned seen) {
     mouse_wait(seen);
 }
 
+void waitmouseclick(int kind) {
+    need_window();
+    mouse_wait_queued(kind);
+}
+
 bool peekmouseclick(int kind, int* x, int* y) {
     need_window();
     return mouse_peek(kind, x, y);

@@ -1,5 +1,6 @@
-// Mouse state shared by the window thread (writer) and the main thread (reader), under one mutex;
-// every report wakes the waiters of the condition variable.
+// Mouse state shared by the window thread (writer) and the main thread (reader), under one mutex.
+// A report wakes only the waiters it concerns: those of any report, and those of its own kind,
+// so that a pick waiting for a press sleeps through the pointer's motion.
 #include "kit/mouse.h"
 
 #include <condition_variable>
@@ -24,6 +25,8 @@ struct MouseState {
     std::int16_t x = 0, y = 0;
     Entry queue[KINDS];
     unsigned count = 0;
+    int count_waiters = 0;        // blocked in mouse_wait
+    int kind_waiters[KINDS] = {}; // blocked in mouse_wait_queued, by kind
     // The last plain left press, waiting to be paired into a double click.
     bool press_armed = false;
     bool press_released = false;
@@ -75,9 +78,10 @@ void mouse_reset() {
 
 namespace {
 
-// Applies one report; the caller holds the lock. False when the report is dropped.
-bool take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
-    if (!in_range(kind) || x < 0 || x >= PICTURE_W || y < 0 || y >= PICTURE_H) return false;
+// Applies one report; the caller holds the lock. The kind it was queued as (a left press may
+// become a double click), or 0 when the report is dropped.
+int take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
+    if (!in_range(kind) || x < 0 || x >= PICTURE_W || y < 0 || y >= PICTURE_H) return 0;
     if (kind == WM_LBUTTONDOWN)
         kind = left_press_kind(s, x, y, time_ms);
     else if (kind == WM_LBUTTONUP)
@@ -91,7 +95,7 @@ bool take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
     e.x = s.x;
     e.y = s.y;
     ++s.count;
-    return true;
+    return kind;
 }
 
 } // namespace
@@ -99,7 +103,9 @@ bool take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
 void mouse_report(int kind, int x, int y, unsigned time_ms) {
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
-    if (take_report(s, kind, x, y, time_ms)) s.changed.notify_all();
+    const int taken = take_report(s, kind, x, y, time_ms);
+    if (taken != 0 && (s.count_waiters > 0 || s.kind_waiters[taken - MOUSE_FIRST_KIND] > 0))
+        s.changed.notify_all();
 }
 
 void mouse_clear(int kind) {
@@ -150,5 +156,20 @@ void mouse_wait(unsigned seen) {
     std::unique_lock<std::mutex> g(s.lock);
     if (s.count != seen) return;
     backend_pick_waiting();
+    ++s.count_waiters;
     s.changed.wait(g, [&] { return s.count != seen; });
+    --s.count_waiters;
+}
+
+void mouse_wait_queued(int kind) {
+    if (!in_range(kind)) return;
+    MouseState& s = state();
+    std::unique_lock<std::mutex> g(s.lock);
+    const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
+    if (e.queued) return;
+    backend_pick_waiting();
+    int& waiters = s.kind_waiters[kind - MOUSE_FIRST_KIND];
+    ++waiters;
+    s.changed.wait(g, [&] { return e.queued; });
+    --waiters;
 }

@@ -20,5 +20,6 @@ bool mouse_peek(int kind, int* x, int* y);
 int mouse_x();
 int mouse_y();
 
-unsigned mouse_count();         // grows with every report kept
-void mouse_wait(unsigned seen); // blocks until mouse_count() != seen
+unsigned mouse_count();           // grows with every report kept
+void mouse_wait(unsigned seen);   // blocks until mouse_count() != seen
+void mouse_wait_queued(int kind); // blocks until a report of that kind is queued; no other wakes it

@@ -11,20 +11,23 @@ namespace {
 
 using Step = std::function<void()>;
 
-// Runs each step on a thread of its own once the pick has begun to wait anew, so every step
-// lands while the pick is blocked. If the pick stops waiting too early, a last click frees it.
-std::thread post_while_waiting(std::vector<Step> steps) {
+// Each group of steps lands during one pick: it runs, on a thread of its own, once a pick has
+// begun a wait that no earlier group answered. Only the press that ends a pick wakes it, so every
+// step of a group lands while the pick is blocked; a step that ended it early would leave the
+// pick with that step's point. If a pick never waits, a last click frees it.
+std::thread post_while_waiting(std::vector<std::vector<Step>> picks) {
     const unsigned start = headless_pick_waits();
-    return std::thread([steps = std::move(steps), start] {
+    return std::thread([picks = std::move(picks), start] {
         unsigned seen = start;
-        for (const Step& step : steps) {
+        for (const std::vector<Step>& steps : picks) {
             if (!headless_await_pick_wait(seen, 5000)) {
-                ADD_FAILURE() << "the pick did not wait for the next step";
+                ADD_FAILURE() << "the pick did not wait for the next steps";
                 headless_click(639, 479);
                 return;
             }
             seen = headless_pick_waits();
-            step();
+            for (const Step& step : steps)
+                step();
         }
     });
 }
@@ -34,7 +37,7 @@ using PickTest = KitTest;
 TEST_F(PickTest, PressBeforeThePickIsForgotten) {
     headless_click(10, 10);
     const unsigned waits = headless_pick_waits();
-    std::thread poster = post_while_waiting({[] { headless_click(200, 150); }});
+    std::thread poster = post_while_waiting({{[] { headless_click(200, 150); }}});
     int x = -1, y = -1;
     read_mouse(&x, &y);
     poster.join();
@@ -44,8 +47,8 @@ TEST_F(PickTest, PressBeforeThePickIsForgotten) {
 }
 
 TEST_F(PickTest, InsertionTakesTwoPressesInTurn) {
-    std::thread poster =
-        post_while_waiting({[] { headless_click(200, 150); }, [] { headless_click(230, 190); }});
+    std::thread poster = post_while_waiting(
+        {{[] { headless_click(200, 150); }}, {[] { headless_click(230, 190); }}});
     int p1x = -1, p1y = -1, p2x = -1, p2y = -1;
     read_mouse(&p1x, &p1y);
     read_mouse(&p2x, &p2y); // forgets the press that ended the first pick
@@ -58,7 +61,7 @@ TEST_F(PickTest, OnlyAPlainLeftPressEndsThePick) {
     // A press and release just before the pick make the pick's first press a double click.
     headless_report(WM_LBUTTONDOWN, 50, 50, 1000);
     headless_report(WM_LBUTTONUP, 50, 50, 1040);
-    std::thread poster = post_while_waiting({
+    std::thread poster = post_while_waiting({{
         [] { headless_report(WM_LBUTTONDOWN, 51, 50, 1100); }, // double click
         [] { headless_report(WM_LBUTTONUP, 51, 50, 1120); },
         [] { headless_report(WM_RBUTTONDOWN, 60, 60, 2000); },
@@ -71,7 +74,7 @@ TEST_F(PickTest, OnlyAPlainLeftPressEndsThePick) {
             headless_report(WM_MOUSEMOVE, 90, 90, 6000);
         },
         [] { headless_click(300, 301); },
-    });
+    }});
     int x = -1, y = -1;
     read_mouse(&x, &y);
     poster.join();
@@ -79,12 +82,12 @@ TEST_F(PickTest, OnlyAPlainLeftPressEndsThePick) {
 }
 
 TEST_F(PickTest, YieldsThePlaceOfThePressNotOfLaterMoves) {
-    std::thread poster = post_while_waiting({[] {
+    std::thread poster = post_while_waiting({{[] {
         // No move reaches the pick before the press, and a drag follows at once.
         headless_report(WM_LBUTTONDOWN, 20, 30, 1000);
         headless_report(WM_MOUSEMOVE, 40, 50, 1001);
         headless_report(WM_MOUSEMOVE, 45, 55, 1002);
-    }});
+    }}});
     int x = -1, y = -1;
     read_mouse(&x, &y);
     poster.join();
