@@ -27,7 +27,33 @@ unsigned long long isqrt(unsigned long long n) {
     return v;
 }
 
+// Adds the box through two corners, clipped to the picture, to what has changed.
+void mark(Picture& p, long long x1, long long y1, long long x2, long long y2) {
+    const long long left = std::max(std::min(x1, x2), 0LL);
+    const long long right = std::min(std::max(x1, x2), static_cast<long long>(PICTURE_W - 1));
+    const long long top = std::max(std::min(y1, y2), 0LL);
+    const long long bottom = std::min(std::max(y1, y2), static_cast<long long>(PICTURE_H - 1));
+    if (left > right || top > bottom) return;
+    PictureBox& c = p.changed;
+    const PictureBox box{true, static_cast<int>(left), static_cast<int>(top),
+                         static_cast<int>(right), static_cast<int>(bottom)};
+    if (!c.any) {
+        c = box;
+        return;
+    }
+    c.left = std::min(c.left, box.left);
+    c.top = std::min(c.top, box.top);
+    c.right = std::max(c.right, box.right);
+    c.bottom = std::max(c.bottom, box.bottom);
+}
+
 } // namespace
+
+PictureBox picture_take_changed(Picture& p) {
+    const PictureBox box = p.changed;
+    p.changed = PictureBox{};
+    return box;
+}
 
 bool picture_palette(int number, std::uint32_t* rgb) {
     if (number < 0 || number > 255) return false;
@@ -40,6 +66,7 @@ void picture_clear(Picture& p, std::uint32_t rgb) {
     for (auto& row : p.pixels)
         std::fill(std::begin(row), std::end(row), rgb);
     p.drawn_on = rgb != 0;
+    mark(p, 0, 0, PICTURE_W - 1, PICTURE_H - 1);
 }
 
 // Bresenham's line: at k steps along the leading axis the other axis has moved
@@ -47,6 +74,7 @@ void picture_clear(Picture& p, std::uint32_t rgb) {
 // visible step is computed directly, so only the steps inside the picture are walked.
 void picture_line(Picture& p, int x1, int y1, int x2, int y2) {
     p.drawn_on = true;
+    mark(p, x1, y1, x2, y2);
     const long long dx = static_cast<long long>(x2) - x1;
     const long long dy = static_cast<long long>(y2) - y1;
     const bool x_major = std::llabs(dx) >= std::llabs(dy);
@@ -71,11 +99,16 @@ void picture_line(Picture& p, int x1, int y1, int x2, int y2) {
         return;
     }
     // offset(k) = floor((2 k m + n) / 2n); the product needs more than 64 bits for far-off lines.
+    // A line that starts inside the picture, as every clicked one does, starts at k = 0.
     __extension__ typedef __int128 wide;
     const long long two_n = 2 * n, two_m = 2 * m;
-    const wide num = static_cast<wide>(k_first) * two_m + n;
-    long long offset = static_cast<long long>(num / two_n);
-    long long rest = static_cast<long long>(num % two_n);
+    long long offset = 0;
+    long long rest = n;
+    if (k_first > 0) {
+        const wide num = static_cast<wide>(k_first) * two_m + n;
+        offset = static_cast<long long>(num / two_n);
+        rest = static_cast<long long>(num % two_n);
+    }
     // The leading coordinate stays inside; the other one is tested, and once it has left the
     // picture in its direction of travel it never comes back.
     const long long minor_limit = (x_major ? PICTURE_H : PICTURE_W) - 1;
@@ -112,6 +145,7 @@ void picture_circle(Picture& p, int x, int y, int radius) {
     if (radius < 0) return;
     p.drawn_on = true;
     const long long cx = x, cy = y, r = radius;
+    mark(p, cx - r, cy - r, cx + r, cy + r);
     if (r == 0) {
         plot(p, cx, cy);
         return;

@@ -16,6 +16,8 @@
 #include "kit/mouse.h"
 #include "kit/picture.h"
 #include "kit/report_kinds.h"
+#include "kit/window_sdl_present.h"
+#include "kit/window_sdl_start.h"
 
 namespace {
 
@@ -45,31 +47,6 @@ bool real_window_system(const char* driver) {
     for (const char* name : real)
         if (driver && std::strcmp(driver, name) == 0) return true;
     return false;
-}
-
-// Copies the picture into the window surface and presents it.
-void paint(SDL_Window* window) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const int w = surface->w < PICTURE_W ? surface->w : PICTURE_W;
-    const int h = surface->h < PICTURE_H ? surface->h : PICTURE_H;
-    const Uint32 format = surface->format->format;
-    Picture& p = kit_picture();
-    {
-        std::lock_guard<std::mutex> g(p.lock);
-        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-            for (int y = 0; y < h; ++y)
-                std::memcpy(static_cast<Uint8*>(surface->pixels) +
-                                static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                            p.pixels[y], static_cast<std::size_t>(w) * 4);
-        } else {
-            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, p.pixels, PICTURE_W * 4, format,
-                              surface->pixels, surface->pitch);
-        }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window);
 }
 
 // The window manager may frame the window: its outer corner goes to (left, top).
@@ -134,7 +111,7 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        paint(w.window);
+        present_picture(w.window, true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (w.close_ends_process) end_process();
@@ -161,7 +138,7 @@ void on_event(const Served& w, const SDL_Event& e) {
     default:
         if (e.type == repaint_event.load()) {
             repaint_pending.store(false); // drawing from now on asks for a fresh repaint
-            paint(w.window);
+            present_picture(w.window, false);
         }
     }
 }
@@ -197,7 +174,12 @@ void window_thread(Opening* o, int left, int top, std::string title, bool close_
     // A press that brings the window to the front is a press like any other; without this SDL
     // drops a press that comes within 10 ms of the window gaining the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+        const SparedStart spared;
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         finish_opening(*o, false, SDL_GetError());
         return;
     }
@@ -219,7 +201,7 @@ void window_thread(Opening* o, int left, int top, std::string title, bool close_
     }
     SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
     place_outer_corner(window, left, top);
-    paint(window);
+    present_picture(window, true);
     finish_opening(*o, true, "");
     serve(window, close_ends_process);
 }

@@ -4,7 +4,13 @@ add_executable(test_kit
   kit/picture_test.cpp
   kit/window_test.cpp
   kit/pick_test.cpp
-  kit/pick_wakeup_test.cpp)
+  kit/pick_wakeup_test.cpp
+  kit/picture_changed_test.cpp)
 target_link_libraries(test_kit PRIVATE velmora_editor velmora_kit_headless test_support GTest::gmock
   GTest::gtest_main)
 gtest_discover_tests(test_kit DISCOVERY_TIMEOUT 30)
+
+# What the SDL window's start-up changes in the environment, and gives back.
+add_executable(test_kit_sdl_start kit/spared_start_test.cpp)
+target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl GTest::gtest_main)
+gtest_discover_tests(test_kit_sdl_start DISCOVERY_TIMEOUT 30)

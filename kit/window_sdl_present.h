@@ -1,0 +1,9 @@
+// Showing the picture in the SDL window's surface: the whole of it, or only what has changed.
+#pragma once
+
+struct SDL_Window;
+
+// Copies the picture into the window surface and presents it: all of it when whole (the window
+// was uncovered, shown or its surface made anew), else only the box drawn in since the last
+// present, and nothing when nothing was drawn.
+void present_picture(SDL_Window* window, bool whole);
