@@ -102,10 +102,15 @@ int take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
 
 void mouse_report(int kind, int x, int y, unsigned time_ms) {
     MouseState& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    const int taken = take_report(s, kind, x, y, time_ms);
-    if (taken != 0 && (s.count_waiters > 0 || s.kind_waiters[taken - MOUSE_FIRST_KIND] > 0))
-        s.changed.notify_all();
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        const int taken = take_report(s, kind, x, y, time_ms);
+        wake = taken != 0 && (s.count_waiters > 0 || s.kind_waiters[taken - MOUSE_FIRST_KIND] > 0);
+    }
+    // Woken after the lock is free, the waiter does not at once sleep again on the lock; the
+    // state is never destroyed, so it may be notified outside it.
+    if (wake) s.changed.notify_all();
 }
 
 void mouse_clear(int kind) {

@@ -121,15 +121,29 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
     }
 }
 
-void on_event(const Served& w, const SDL_Event& e) {
-    switch (e.type) {
+// Mouse events go to the core the moment SDL makes them out of the window system's events, in
+// their order, instead of waiting in SDL's queue while it finishes reading: a waiting pick
+// learns of its press sooner. Runs on the thread that reads the events, the window thread.
+int SDLCALL report_mouse(void* served, SDL_Event* e) {
+    const Served& w = *static_cast<const Served*>(served);
+    switch (e->type) {
     case SDL_MOUSEMOTION:
-        return on_motion(w, e.motion);
+        on_motion(w, e->motion);
+        return 0;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        return on_button(w, e.button);
+        on_button(w, e->button);
+        return 0;
     case SDL_MOUSEWHEEL:
-        return on_wheel(w, e.wheel);
+        on_wheel(w, e->wheel);
+        return 0;
+    default:
+        return 1; // into the queue, for on_event
+    }
+}
+
+void on_event(const Served& w, const SDL_Event& e) {
+    switch (e.type) {
     case SDL_WINDOWEVENT:
         return on_window(w, e.window);
     case SDL_QUIT: // only a close can bring it: SDL's signal handlers are off
@@ -143,8 +157,7 @@ void on_event(const Served& w, const SDL_Event& e) {
     }
 }
 
-void serve(SDL_Window* window, bool close_ends_process) {
-    const Served w{window, SDL_GetWindowID(window), close_ends_process};
+[[noreturn]] void serve(const Served& w) {
     for (;;) {
         SDL_Event e;
         if (SDL_WaitEvent(&e))
@@ -199,11 +212,15 @@ void window_thread(Opening* o, int left, int top, std::string title, bool close_
         finish_opening(*o, false, why);
         return;
     }
+    static const Served served{window, SDL_GetWindowID(window), close_ends_process};
+    // Set before anything reads events; it discards what SDL has queued so far, the window's
+    // first events, whose one effect (a whole paint) follows below anyway.
+    SDL_SetEventFilter(report_mouse, const_cast<Served*>(&served));
     SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
     place_outer_corner(window, left, top);
     present_picture(window, true);
     finish_opening(*o, true, "");
-    serve(window, close_ends_process);
+    serve(served);
 }
 
 } // namespace
