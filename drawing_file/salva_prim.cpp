@@ -18,7 +18,7 @@ namespace {
 }
 
 // The lines are gathered into blocks of this size and handed to the stream whole.
-constexpr std::size_t TAM_BLOCO = 64 * 1024;
+constexpr std::size_t TAM_BLOCO = std::size_t{64} * 1024;
 
 bool escreve_bloco(std::FILE* f, const char* bloco, std::size_t tam) {
     return std::fwrite(bloco, 1, tam, f) == tam;

@@ -1,8 +1,7 @@
-// One start-up measurement for the floors table: runs a program in a directory, times the moment a marker text first
-// appears on its standard output and its peak resident memory at that moment, then sends it some
-// input and closes its input.
-// Usage: startup_probe DIR MARKER INPUT PROGRAM [ARGS...]
-// Prints "MILLISECONDS PEAK_RSS_KB STATUS" on one line; exits 1 on any failure.
+// One start-up measurement for the floors table: runs a program in a directory, times the moment a
+// marker text first appears on its standard output and its peak resident memory at that moment,
+// then sends it some input and closes its input. Usage: startup_probe DIR MARKER INPUT PROGRAM
+// [ARGS...] Prints "MILLISECONDS PEAK_RSS_KB STATUS" on one line; exits 1 on any failure.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
