@@ -18,6 +18,7 @@
 #include "kit/report_kinds.h"
 #include "kit/window_sdl_present.h"
 #include "kit/window_sdl_start.h"
+#include "kit/window_sdl_wait.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ void on_event(const Served& w, const SDL_Event& e) {
 [[noreturn]] void serve(const Served& w) {
     for (;;) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e))
+        if (next_event(&e))
             on_event(w, e);
         else
             SDL_Delay(100); // the event queue failed: try again later rather than spin
@@ -216,6 +217,7 @@ void window_thread(Opening* o, int left, int top, std::string title, bool close_
     // Set before anything reads events; it discards what SDL has queued so far, the window's
     // first events, whose one effect (a whole paint) follows below anyway.
     SDL_SetEventFilter(report_mouse, const_cast<Served*>(&served));
+    wait_setup(window, repaint_event.load());
     SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
     place_outer_corner(window, left, top);
     present_picture(window, true);
@@ -250,6 +252,7 @@ void backend_error_box(const char* title, const char* text) {
 void backend_picture_changed() {
     const Uint32 kind = repaint_event.load();
     if (kind == 0 || kind == static_cast<Uint32>(-1) || repaint_pending.exchange(true)) return;
+    if (wake_for_repaint()) return;
     SDL_Event e{};
     e.type = kind;
     if (SDL_PushEvent(&e) != 1)
