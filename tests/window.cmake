@@ -6,7 +6,8 @@ add_executable(test_window
   window/harness_test.cpp
   window/kit_window_test.cpp
   window/no_display_test.cpp
-  window/editor_run_test.cpp)
+  window/editor_run_test.cpp
+  window/wakeup_test.cpp)
 target_link_libraries(test_window PRIVATE test_xserver GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"

@@ -3,45 +3,13 @@
 #include "kit_fixture.h"
 
 #include <atomic>
-#include <chrono>
-#include <fstream>
-#include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "editor/picking.h"
+#include "tests/support/thread_sleeps.h"
 
 namespace {
-
-std::string task_file(pid_t tid, const char* name) {
-    return "/proc/self/task/" + std::to_string(tid) + "/" + name;
-}
-
-// The thread's scheduler state letter: 'S' while it sleeps in a wait.
-char thread_state(pid_t tid) {
-    std::ifstream f(task_file(tid, "stat"));
-    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const std::size_t close = all.rfind(')');
-    return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
-}
-
-// How many times the thread has gone to sleep; each wake-up adds one when it sleeps again.
-long sleeps(pid_t tid) {
-    std::ifstream f(task_file(tid, "status"));
-    for (std::string line; std::getline(f, line);)
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    return -1;
-}
-
-bool await_asleep(pid_t tid) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (thread_state(tid) != 'S')
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
-}
 
 using PickWakeupTest = KitTest;
 
@@ -56,23 +24,23 @@ TEST_F(PickWakeupTest, OnlyTheLeftPressWakesAWaitingPick) {
     ASSERT_TRUE(headless_await_pick_wait(waits, 5000));
     const pid_t tid = picker;
     // The pick has announced its wait under the mouse lock; once asleep it is in that wait.
-    ASSERT_TRUE(await_asleep(tid));
-    const long before = sleeps(tid);
+    ASSERT_TRUE(await_asleep(getpid(), tid));
+    const long before = thread_sleeps(getpid(), tid);
     ASSERT_GE(before, 0);
     unsigned t = 100000;
     for (int i = 0; i < 1000; ++i) {
         headless_report(WM_MOUSEMOVE, i % 640, i % 480, t++);
         // A report that woke the pick leaves it runnable until it sleeps again; this waits
         // for that, so every wake-up is counted.
-        ASSERT_TRUE(await_asleep(tid));
+        ASSERT_TRUE(await_asleep(getpid(), tid));
     }
     const int others[] = {WM_LBUTTONUP,   WM_RBUTTONDOWN, WM_RBUTTONUP,
                           WM_MBUTTONDOWN, WM_MBUTTONUP,   WM_MOUSEWHEEL};
     for (int kind : others) {
         headless_report(kind, 5, 6, t++);
-        ASSERT_TRUE(await_asleep(tid));
+        ASSERT_TRUE(await_asleep(getpid(), tid));
     }
-    EXPECT_EQ(sleeps(tid), before) << "the waiting pick was woken";
+    EXPECT_EQ(thread_sleeps(getpid(), tid), before) << "the waiting pick was woken";
     EXPECT_EQ(headless_pick_waits(), waits + 1) << "one wait for the whole pick";
     headless_report(WM_LBUTTONDOWN, 321, 123, t + 10000);
     pick.join();
