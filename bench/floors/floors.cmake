@@ -1,18 +1,24 @@
-# The floors Velmora is measured against, and the probes that measure a session and a save.
+# The floors Velmora is measured against, and the probes of bench/floors/run.sh: start-up and
+# memory at the first prompt, a session on the window, a save.
 find_package(X11 REQUIRED)
 add_executable(xlib_floor ${CMAKE_CURRENT_LIST_DIR}/xlib_floor.cpp)
 target_link_libraries(xlib_floor PRIVATE X11::X11)
 
-add_executable(session_probe ${CMAKE_CURRENT_LIST_DIR}/session_probe.cpp)
-target_link_libraries(session_probe PRIVATE X11::X11 X11::Xtst X11::Xdamage)
-
 add_executable(startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
 add_dependencies(startup_probe bare_window velmora)
 
-set_target_properties(xlib_floor session_probe startup_probe PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
-add_dependencies(session_probe xlib_floor velmora)
-
 add_executable(save_probe ${CMAKE_CURRENT_LIST_DIR}/save_probe.cpp)
 target_link_libraries(save_probe PRIVATE velmora_drawing_file velmora_run_globals)
-set_target_properties(save_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
+
+set_target_properties(xlib_floor startup_probe save_probe PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
+
+# The session probe sees the line arrive through the DAMAGE extension (libxdamage-dev).
+if(TARGET X11::Xdamage AND TARGET X11::Xtst)
+  add_executable(session_probe ${CMAKE_CURRENT_LIST_DIR}/session_probe.cpp)
+  target_link_libraries(session_probe PRIVATE X11::X11 X11::Xtst X11::Xdamage)
+  set_target_properties(session_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
+  add_dependencies(session_probe xlib_floor velmora)
+else()
+  message(WARNING "libXdamage or libXtst missing: bench/floors/run.sh cannot run")
+endif()

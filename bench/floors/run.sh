@@ -120,5 +120,9 @@ BEGIN {
   row("save 10^6 records (ms)", s6_v, s6_f, "%.2f", "<= 0.5 x", yes(s6_v <= 0.5 * s6_f))
   printf "| save, ns per record at 10^4 / 10^5 / 10^6 | %.0f / %.0f / %.0f | %.0f / %.0f / %.0f | | flat | |\n", \
     s4_v * 1e2, s5_v * 10, s6_v, s4_f * 1e2, s5_f * 10, s6_f
+  printf "| save, ns per record beyond the fixed cost, 10^4..10^5 / 10^5..10^6 | %.0f / %.0f | %.0f / %.0f | | flat | %s |\n", \
+    (s5_v - s4_v) * 1e6 / 90000, (s6_v - s5_v) * 1e6 / 900000, \
+    (s5_f - s4_f) * 1e6 / 90000, (s6_f - s5_f) * 1e6 / 900000, \
+    yes((s6_v - s5_v) / 900000 <= 1.25 * (s5_v - s4_v) / 90000)
   printf "| save output byte-identical to the fprintf writer | %s | | | yes | %s |\n", identical, identical
 }'
