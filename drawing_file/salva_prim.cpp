@@ -30,6 +30,7 @@ int escreve_primitiva(std::FILE* f, const t_primitivas& p) {
 void salva_prim(int tprim) {
     // Until the new content is whole, the old drawing file stays as it was; a write that
     // fails (a full disk, a size limit) is reported like a file that cannot be opened.
+    std::fflush(stdout); // what the console said, "Salvando Desenho..." too, shows before the wait
     t_substituto novo;
     if (!abre_substituto("desenho.txt", &novo)) falha_escrita();
     for (int i = 0; i < tprim; ++i) {
