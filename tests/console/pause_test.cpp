@@ -93,8 +93,17 @@ TEST(PauseOnATerminal, TerminalIsRestoredWhenTheProcessEndsDuringTheWait) {
     EXPECT_TRUE(t.modo_de_linha());
 }
 
+// ThreadSanitizer's runtime takes every signal first and hands it on later; at times one sent
+// to a process blocked in a read never arrives. Tests of what a signal does skip that build.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_THREAD_SANITIZER() GTEST_SKIP() << "the runtime may hold a signal back for good"
+#else
+#define SKIP_UNDER_THREAD_SANITIZER() (void)0
+#endif
+
 // Every signal that ends the process during the wait gives the terminal back first.
 TEST(PauseUnderSignals, EveryEndingSignalGivesTheTerminalBack) {
+    SKIP_UNDER_THREAD_SANITIZER();
     for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGTERM, SIGHUP, SIGVTALRM, SIGRTMIN + 2}) {
         SCOPED_TRACE(strsignal(sig));
         Terminal t("");
@@ -122,6 +131,7 @@ TEST(PauseUnderSignals, ASignalIgnoredFromTheStartStaysIgnored) {
 // Ctrl+Z at the pause: the terminal is given back while stopped, and the wait takes the key after
 // the continue, still without echo.
 TEST(PauseUnderSignals, AStopGivesTheTerminalBackAndTheWaitGoesOnAfterTheContinue) {
+    SKIP_UNDER_THREAD_SANITIZER();
     Terminal t(PAUSE_PROBE_BIN, {"as-job", "token"});
     ASSERT_TRUE(t.wait_output("]\r\n", 10000)) << t.out();
     const pid_t job = std::atoi(t.out().c_str() + t.out().find("[job ") + 5);
