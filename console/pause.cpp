@@ -8,10 +8,12 @@
 #ifndef _WIN32
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <stdio_ext.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/sinais.h"
 #include "console/token_reader.h"
 #endif
 
@@ -34,13 +36,60 @@ void restaura_ao_sair() {
     restaura_terminal();
 }
 
-constexpr int SINAIS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction acoes_anteriores[sizeof SINAIS / sizeof SINAIS[0]];
+// The actions the wait replaced, by signal number; only default actions are replaced, so a
+// signal ignored since the start (nohup) stays ignored.
+struct sigaction acoes_anteriores[_NSIG];
+bool substituida[_NSIG];
+termios terminal_bruto;
 
 void restaura_e_repete(int sinal) {
     restaura_terminal();
     std::signal(sinal, SIG_DFL);
-    std::raise(sinal);
+    std::raise(sinal); // delivered, with the default action, once this handler returns
+}
+
+// Stopped with the terminal as it was; on SIGCONT the key wait goes on in raw mode again.
+void suspende(int sinal) {
+    const int erro = errno;
+    const bool alterado = terminal_alterado != 0;
+    restaura_terminal();
+    struct sigaction nossa {};
+    sigaction(sinal, nullptr, &nossa);
+    std::signal(sinal, SIG_DFL);
+    sigset_t so_este;
+    sigemptyset(&so_este);
+    sigaddset(&so_este, sinal);
+    pthread_sigmask(SIG_UNBLOCK, &so_este, nullptr);
+    std::raise(sinal); // stops here until SIGCONT
+    sigaction(sinal, &nossa, nullptr);
+    if (alterado) {
+        terminal_alterado = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal_bruto);
+    }
+    errno = erro;
+}
+
+void substitui(int sinal, void (*tratador)(int)) {
+    struct sigaction atual {};
+    if (sigaction(sinal, nullptr, &atual) != 0 || atual.sa_handler != SIG_DFL ||
+        (atual.sa_flags & SA_SIGINFO) != 0)
+        return;
+    struct sigaction acao {};
+    acao.sa_handler = tratador;
+    sigemptyset(&acao.sa_mask);
+    substituida[sinal] = sigaction(sinal, &acao, &acoes_anteriores[sinal]) == 0;
+}
+
+void instala_tratadores() {
+    para_cada_sinal_que_termina([](int sinal) { substitui(sinal, restaura_e_repete); });
+    substitui(SIGTSTP, suspende);
+}
+
+void remove_tratadores() {
+    for (int sinal = 1; sinal < _NSIG; ++sinal) {
+        if (substituida[sinal]) sigaction(sinal, &acoes_anteriores[sinal], nullptr);
+        substituida[sinal] = false;
+    }
 }
 
 // A line from a pipe or a file: the rest of a line already begun is not the answer.
@@ -57,20 +106,16 @@ void espera_tecla() {
     static bool registrado = false;
     if (!registrado) registrado = at_quick_exit(restaura_ao_sair) == 0;
 
-    struct sigaction acao {};
-    acao.sa_handler = restaura_e_repete;
-    sigemptyset(&acao.sa_mask);
-    for (std::size_t i = 0; i < sizeof SINAIS / sizeof SINAIS[0]; ++i)
-        sigaction(SINAIS[i], &acao, &acoes_anteriores[i]);
+    terminal_bruto = terminal_original;
+    terminal_bruto.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    terminal_bruto.c_cc[VMIN] = 1;
+    terminal_bruto.c_cc[VTIME] = 0;
+    instala_tratadores();
 
     // Keys typed before the prompt do not count: drop what stdio and the terminal hold.
     __fpurge(stdin);
-    termios bruto = terminal_original;
-    bruto.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    bruto.c_cc[VMIN] = 1;
-    bruto.c_cc[VTIME] = 0;
     terminal_alterado = 1;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &bruto);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &terminal_bruto);
 
     char tecla;
     ssize_t lido;
@@ -80,8 +125,7 @@ void espera_tecla() {
 
     // TCSAFLUSH also drops the rest of a key that sends several bytes.
     restaura_terminal();
-    for (std::size_t i = 0; i < sizeof SINAIS / sizeof SINAIS[0]; ++i)
-        sigaction(SINAIS[i], &acoes_anteriores[i], nullptr);
+    remove_tratadores();
 }
 
 } // namespace

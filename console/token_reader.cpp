@@ -2,6 +2,7 @@
 // and a note of whether the current line of the input has been begun.
 #include "console/token_reader.h"
 
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -14,8 +15,18 @@ bool espaco(int ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
+// A read interrupted by a signal is taken up again; any other failure ends the input.
+int le_byte(std::FILE* f) {
+    for (;;) {
+        errno = 0;
+        int ch = std::getc(f);
+        if (ch != EOF || !std::ferror(f) || errno != EINTR) return ch;
+        std::clearerr(f);
+    }
+}
+
 int pega(std::FILE* f) {
-    int ch = std::getc(f);
+    int ch = le_byte(f);
     if (ch != EOF && f == stdin) {
         antes_do_ultimo = linha_comecada;
         linha_comecada = ch != '\n';

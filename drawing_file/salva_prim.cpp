@@ -29,6 +29,7 @@ bool escreve_bloco(std::FILE* f, const char* bloco, std::size_t tam) {
 void salva_prim(int tprim) {
     // Until the new content is whole, the old drawing file stays as it was; a write that
     // fails (a full disk, a size limit) is reported like a file that cannot be opened.
+    std::fflush(stdout); // what the console said, "Salvando Desenho..." too, shows before the wait
     t_substituto novo;
     if (!abre_substituto("desenho.txt", &novo)) falha_escrita();
     static char bloco[TAM_BLOCO];

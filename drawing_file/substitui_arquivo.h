@@ -1,23 +1,30 @@
-// Replacing a file whole: the new content goes to a file beside it, which takes the old
-// one's place only once it is complete, so a failed save leaves the old file as it was.
+// Replacing a file whole: the new content is kept aside until it is complete, and the old file
+// gives way to it only then, so a failed save leaves the old file as it was.
 #pragma once
 #include <cstdio>
 #include <string>
 
 struct t_substituto {
-    std::FILE* f = nullptr; // the new content is written here
-    std::string temporario; // its name, beside the destination
-    std::string destino;    // the file it replaces (a symbolic link's final target)
+    std::FILE* f = nullptr; // the new content is written here (held in memory until concluded)
+    char* texto = nullptr;
+    std::size_t tamanho = 0;
+    std::string nome;  // the name saved to, as given
+    int fd = -1;       // written in place: the file itself, open for reading and writing
+    unsigned modo = 0; // else: the permission bits the replacement gets
 };
 
-// Opens the file that will replace nome. Returns 1, or 0 when nome cannot be replaced
-// (not a regular file, not writable, its directory not writable); nothing is left then.
-// Until it is concluded or discarded, a quick_exit of the process removes the new file.
+// Prepares the replacement of nome. Returns 1, or 0 when nome cannot be saved (not a regular
+// file, not writable); nothing is changed then. Where a rename would change what the name is
+// (a symbolic link, other hard links, another owner or group, a directory that takes no new
+// entry) the file is later written in place instead.
 int abre_substituto(const char* nome, t_substituto* novo);
 
-// Writes out, syncs and closes the new content and moves it onto the destination.
-// Returns 1, or 0 after removing the new file; the destination is untouched then.
+// Puts the new content in place: beside the old file (an unnamed file where the filesystem
+// allows), synced, renamed over it and the directory synced; or written in place over the old
+// content, which is kept and put back if the write fails. Returns 1, or 0 with nome as it was.
+// An early end of the process meanwhile leaves the old content or the whole new, and no
+// temporary file.
 int conclui_substituto(t_substituto* novo);
 
-// Gives up the new content: closes and removes it.
+// Gives up the new content; nome stays as it was.
 void descarta_substituto(t_substituto* novo);

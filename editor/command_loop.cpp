@@ -70,17 +70,19 @@ void comando_remover(int tprim) {
 }
 
 t_seguimento comando_inserir(char* resp, int* tprim) {
-    // Removed records keep their slots, so a full table stays full for the whole run.
-    if (*tprim >= MaxPrim) {
-        std::printf(">> Limite de primitivas atingido!\n");
-        return SEGUE;
-    }
     int i = *tprim;
     int p1x = 0, p1y = 0, p2x = 0, p2y = 0;
 
     std::printf("Inserir - Qual tipo de primitiva (L, R, C): ");
     if (le_token(stdin, resp, TAM_RESP) == LEITURA_FIM) return FIM_DA_ENTRADA;
     char prim = static_cast<char>(std::toupper(static_cast<unsigned char>(resp[0])));
+
+    // The type answer is taken first, so that it never runs as the next command. Removed
+    // records keep their slots, so a full table stays full for the whole run.
+    if (i >= MaxPrim) {
+        std::printf(">> Limite de primitivas atingido!\n");
+        return SEGUE;
+    }
 
     std::printf("%s", PISTA_MOUSE);
     read_mouse(&p1x, &p1y);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "kit/window_sdl_present.h"
 #include "kit/window_sdl_start.h"
 #include "kit/window_sdl_wait.h"
+#include "kit/x11_lost_display.h"
 
 namespace {
 
@@ -181,7 +183,8 @@ std::string no_window_system(const char* driver) {
     return why + ".";
 }
 
-void window_thread(Opening* o, int left, int top, std::string title, bool close_ends_process) {
+void serve_window(Opening* o, int left, int top, const std::string& title,
+                  bool close_ends_process) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // native framebuffer, no GL behind it
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");       // the pointer is not followed outside
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");       // Ctrl+C in the console is no close
@@ -219,19 +222,72 @@ void window_thread(Opening* o, int left, int top, std::string title, bool close_
     SDL_SetEventFilter(report_mouse, const_cast<Served*>(&served));
     wait_setup(window, repaint_event.load());
     SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
+    if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss();
     place_outer_corner(window, left, top);
     present_picture(window, true);
     finish_opening(*o, true, "");
     serve(served);
 }
 
+// Memory that runs out while the window opens makes a failed opening, not an ended process.
+void window_thread(Opening* o, int left, int top, std::string title, bool close_ends_process) {
+    try {
+        serve_window(o, left, top, title, close_ends_process);
+    } catch (const std::bad_alloc&) {
+        bool opened = false;
+        {
+            std::lock_guard<std::mutex> g(o->lock);
+            opened = o->finished;
+        }
+        if (opened) throw; // a window already served cannot fail over to -1
+        finish_opening(*o, false, "Out of memory while the window opened.");
+    }
+}
+
+// A box can be shown only where SDL reaches a real window system. Asked only when no window is
+// served (an "Error" box never comes while one is), so the video subsystem is free to try.
+bool window_system_reachable() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool real = real_window_system(SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+// The window thread and the threads SDL starts from it take no signals: they all go to the main
+// thread, whose handlers may then rely on what it has blocked.
+std::thread start_window_thread(Opening* o, int left, int top, const char* title,
+                                bool close_ends_process) {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+        std::thread t(window_thread, o, left, top, std::string(title), close_ends_process);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return t;
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        throw;
+    }
+}
+
 } // namespace
 
 bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
-    static Opening& opening = *new Opening; // outlives exit's destructors, like the thread
-    std::thread t(window_thread, &opening, left, top, std::string(title), close_ends_process);
+    // Without the resources for a thread or its state, the window fails like any other.
+    std::thread t;
+    Opening* o = nullptr;
+    try {
+        static Opening& opening = *new Opening; // outlives exit's destructors, like the thread
+        o = &opening;
+        t = start_window_thread(o, left, top, title, close_ends_process);
+    } catch (const std::exception& e) {
+        *why = std::string("The window could not be opened: ") + e.what() + ".";
+        return false;
+    }
+    Opening& opening = *o;
     std::unique_lock<std::mutex> g(opening.lock);
-    opening.done.wait(g, [] { return opening.finished; });
+    opening.done.wait(g, [&] { return opening.finished; });
     if (!opening.opened) {
         *why = opening.why;
         g.unlock();
@@ -245,7 +301,10 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
 
 void backend_error_box(const char* title, const char* text) {
     std::fflush(stdout); // what the console said so far comes before the box or its text
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) != 0)
+    // SDL may hand the box to a helper program that fails where no window system answers and
+    // still report success: the box is tried only where a window system is reachable.
+    if (!window_system_reachable() ||
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) != 0)
         std::fprintf(stderr, "%s: %s\n", title, text);
 }
 

@@ -7,8 +7,11 @@ add_executable(test_window
   window/kit_window_test.cpp
   window/no_display_test.cpp
   window/editor_run_test.cpp
-  window/wakeup_test.cpp)
-target_link_libraries(test_window PRIVATE test_xserver GTest::gtest_main)
+  window/wakeup_test.cpp
+  window/early_end_test.cpp
+  window/closed_descriptors_test.cpp
+  window/error_box_test.cpp)
+target_link_libraries(test_window PRIVATE test_xserver test_faults GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"

@@ -7,10 +7,11 @@ target_link_libraries(xlib_floor PRIVATE X11::X11)
 add_executable(startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
 add_dependencies(startup_probe bare_window velmora)
 
-add_executable(save_probe ${CMAKE_CURRENT_LIST_DIR}/save_probe.cpp)
-target_link_libraries(save_probe PRIVATE velmora_drawing_file velmora_run_globals)
+add_executable(bench_save_probe ${CMAKE_CURRENT_LIST_DIR}/save_probe.cpp)
+target_link_libraries(bench_save_probe PRIVATE velmora_drawing_file velmora_run_globals)
 
-set_target_properties(xlib_floor startup_probe save_probe PROPERTIES
+set_target_properties(bench_save_probe PROPERTIES OUTPUT_NAME save_probe)
+set_target_properties(xlib_floor startup_probe bench_save_probe PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
 
 # The session probe sees the line arrive through the DAMAGE extension (libxdamage-dev).

@@ -1,17 +1,61 @@
 // A small program around the pause, so tests can drive it from a pipe or a terminal.
 //   pause_probe [token] [quit-while-waiting]
+//   pause_probe as-job [token] [quit-while-waiting]
 // "token" reads one console token first; "quit-while-waiting" ends the process from
-// another thread while the pause waits, as a closed graphics window does.
+// another thread while the pause waits, as a closed graphics window does. "as-job" runs the
+// probe as the foreground job of a small job-control parent on the terminal, which (unlike a
+// session leader, whose group is orphaned) can be stopped: the parent prints "[job PID]" first,
+// "[stopped SIG]" at each stop, and ends with the job's status.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "console/pause.h"
 #include "console/token_reader.h"
 
+namespace {
+
+[[noreturn]] void run_as_job(char** argv) {
+    int sync[2];
+    if (pipe(sync) != 0) std::exit(125);
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        char b;
+        if (read(sync[0], &b, 1) != 1) _exit(125);
+        execv("/proc/self/exe", argv);
+        _exit(127);
+    }
+    setpgid(job, job);
+    std::signal(SIGTTOU, SIG_IGN); // handing the terminal over from here must not stop us
+    tcsetpgrp(STDIN_FILENO, job);
+    std::printf("[job %d]\n", static_cast<int>(job));
+    std::fflush(stdout);
+    if (write(sync[1], "x", 1) != 1) std::exit(125);
+    for (;;) {
+        int st = 0;
+        if (waitpid(job, &st, WUNTRACED) != job) std::exit(125);
+        if (WIFSTOPPED(st)) {
+            std::printf("[stopped %d]\n", WSTOPSIG(st));
+            std::fflush(stdout);
+            continue;
+        }
+        std::exit(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st));
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "as-job") == 0) {
+        argv[1] = argv[0]; // the job is the probe with the remaining arguments
+        run_as_job(argv + 1);
+    }
     bool token = false, quit = false;
     for (int i = 1; i < argc; ++i) {
         token |= std::strcmp(argv[i], "token") == 0;

@@ -1,4 +1,8 @@
-// The pause, from a pipe and from a terminal: what counts as the key, and what it leaves behind.
+// The pause, from a pipe and from a terminal: what counts as the key, what it leaves behind, and
+// what becomes of the terminal under signals.
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <termios.h>
@@ -49,10 +53,19 @@ TEST(PauseFromAPipe, AFreshLineEndsItWhenNothingOfTheLineWasRead) {
 struct Terminal : Child {
     explicit Terminal(const char* modo)
         : Child(PAUSE_PROBE_BIN, ".", {}, {"token", modo}, Streams::terminal) {}
+    // Another program, or the probe another way.
+    Terminal(const std::string& exe, const std::vector<std::string>& args)
+        : Child(exe, ".", {}, args, Streams::terminal) {}
     void digita(const std::string& texto) { ASSERT_TRUE(write(texto)) << "the typing did not go"; }
     bool modo_de_linha() const {
         termios t{};
         return terminal_settings(&t) && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+    }
+    // Until the pause has put the terminal in its raw mode (no event tells it: looked at often).
+    bool espera_modo_bruto(int ms) const {
+        for (int i = 0; i < ms / 10; ++i, usleep(10000))
+            if (!modo_de_linha()) return true;
+        return false;
     }
 };
 
@@ -74,11 +87,68 @@ TEST(PauseOnATerminal, TerminalIsRestoredWhenTheProcessEndsDuringTheWait) {
     Terminal t("quit-while-waiting");
     t.digita("S\n");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    bool bruto = false;
-    for (int i = 0; i < 50 && !bruto; ++i, usleep(10000))
-        bruto = !t.modo_de_linha();
-    EXPECT_TRUE(bruto) << "the process ended before the pause had begun its wait";
+    EXPECT_TRUE(t.espera_modo_bruto(500))
+        << "the process ended before the pause had begun its wait";
     EXPECT_EQ(t.wait_exit(10000), 0);
+    EXPECT_TRUE(t.modo_de_linha());
+}
+
+// ThreadSanitizer's runtime takes every signal first and hands it on later; at times one sent
+// to a process blocked in a read never arrives. Tests of what a signal does skip that build.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_THREAD_SANITIZER() GTEST_SKIP() << "the runtime may hold a signal back for good"
+#else
+#define SKIP_UNDER_THREAD_SANITIZER() (void)0
+#endif
+
+// Every signal that ends the process during the wait gives the terminal back first.
+TEST(PauseUnderSignals, EveryEndingSignalGivesTheTerminalBack) {
+    SKIP_UNDER_THREAD_SANITIZER();
+    for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGTERM, SIGHUP, SIGVTALRM, SIGRTMIN + 2}) {
+        SCOPED_TRACE(strsignal(sig));
+        Terminal t("");
+        t.digita("S\n");
+        ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
+        ASSERT_TRUE(t.espera_modo_bruto(2000));
+        kill(t.pid(), sig);
+        EXPECT_EQ(t.wait_exit(10000), 128 + sig);
+        EXPECT_TRUE(t.modo_de_linha()) << "the terminal was left raw";
+    }
+}
+
+// A signal ignored when the program started (as under nohup) stays ignored during the wait.
+TEST(PauseUnderSignals, ASignalIgnoredFromTheStartStaysIgnored) {
+    Terminal t("/bin/sh", {"-c", "trap '' USR1; exec \"$0\" token", PAUSE_PROBE_BIN});
+    t.digita("S\n");
+    ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
+    ASSERT_TRUE(t.espera_modo_bruto(2000));
+    kill(t.pid(), SIGUSR1); // an ignored signal is dropped as it is sent
+    t.digita("#");
+    EXPECT_TRUE(t.wait_output("[fim]", 10000)) << t.out();
+    EXPECT_EQ(t.wait_exit(10000), 0);
+}
+
+// Ctrl+Z at the pause: the terminal is given back while stopped, and the wait takes the key after
+// the continue, still without echo.
+TEST(PauseUnderSignals, AStopGivesTheTerminalBackAndTheWaitGoesOnAfterTheContinue) {
+    SKIP_UNDER_THREAD_SANITIZER();
+    Terminal t(PAUSE_PROBE_BIN, {"as-job", "token"});
+    ASSERT_TRUE(t.wait_output("]\r\n", 10000)) << t.out();
+    const pid_t job = std::atoi(t.out().c_str() + t.out().find("[job ") + 5);
+    ASSERT_GT(job, 0) << t.out();
+    t.digita("S\n");
+    ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
+    ASSERT_TRUE(t.espera_modo_bruto(2000));
+    t.digita("\x1a"); // the terminal's suspend character
+    ASSERT_TRUE(t.wait_output("[stopped " + std::to_string(SIGTSTP) + "]", 10000)) << t.out();
+    EXPECT_TRUE(t.modo_de_linha()) << "the terminal stayed raw while stopped";
+    kill(job, SIGCONT);
+    ASSERT_TRUE(t.espera_modo_bruto(2000)) << "the wait did not take the terminal up again";
+    const std::size_t before = t.out().size();
+    t.digita("#");
+    EXPECT_TRUE(t.wait_output("[fim]", 10000)) << t.out();
+    EXPECT_EQ(t.wait_exit(10000), 0);
+    EXPECT_EQ(t.out().find('#', before), std::string::npos) << "the key was echoed";
     EXPECT_TRUE(t.modo_de_linha());
 }
 

@@ -13,7 +13,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -260,30 +259,95 @@ TEST_F(DrawingFile, FailuresLeaveTheOldFileWhole) {
     }
 }
 
-// The window closed in the midst of a save ends the process from another thread: the old
-// file or the whole new one is there, and nothing else.
-TEST_F(DrawingFile, ProcessEndedDuringTheSave) {
-    const std::string old_text = "C 1 2 3 4\n";
-    write_file(dir.file("desenho.txt"), old_text);
-    std::vector<t_primitivas> many(1000000, t_primitivas{'R', 100, 200, 300, 400, 0, 15});
-    use(many);
-    Outcome o = save_in_child(static_cast<int>(many.size()), [] {
-        std::thread([] {
-            for (;;) {
-                for (const auto& e : fs::directory_iterator(".")) {
-                    if (e.path().filename().string().rfind("desenho.txt.tmp-", 0) == 0) {
-                        std::fflush(stdout);
-                        std::quick_exit(0);
-                    }
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        }).detach();
-    });
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"desenho.txt"});
-    std::string now = drawing();
-    EXPECT_TRUE(now == old_text || now.size() == many.size() * 21) << now.size() << " bytes";
+} // namespace
+
+namespace {
+
+ino_t inode_of(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Where a rename would change what desenho.txt is, the file is written in place: the same file
+// gets the drawing, with its links, owner and group. A plain file of the saver's own is replaced.
+TEST_F(DrawingFile, KeepsTheFilesIdentityWhereARenameWouldChangeIt) {
+    struct {
+        const char* what;
+        std::function<void(const TempDir&)> arrange;
+        std::function<void()> prepare;
+        bool same_file;
+        bool needs_root;
+    } cases[] = {
+        {"a plain file of one's own is replaced",
+         [](const TempDir& d) { write_file(d.file("desenho.txt"), "old\n"); }, [] {}, false, false},
+        {"a second hard link sees the drawing",
+         [](const TempDir& d) {
+             write_file(d.file("desenho.txt"), "old\n");
+             fs::create_hard_link(d.file("desenho.txt"), d.file("other"));
+         },
+         [] {}, true, false},
+        {"another owner and group stay",
+         [](const TempDir& d) {
+             write_file(d.file("desenho.txt"), "old\n");
+             chmod(d.file("desenho.txt").c_str(), 0666);
+             EXPECT_EQ(chown(d.file("desenho.txt").c_str(), 65534, 65534), 0);
+         },
+         [] {}, true, true},
+        {"a writable file in a directory that takes no new entry",
+         [](const TempDir& d) {
+             write_file(d.file("desenho.txt"), "old\n");
+             chmod(d.file("desenho.txt").c_str(), 0644);
+             // The saver's own file (nobody's, when root runs the tests as nobody).
+             if (geteuid() == 0) {
+                 EXPECT_EQ(chown(d.file("desenho.txt").c_str(), 65534, 65534), 0);
+             }
+             chmod(d.path.c_str(), 0555);
+         },
+         become_unprivileged, true, false},
+    };
+    use(EXAMPLE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_root && geteuid() != 0) continue;
+        TempDir fresh;
+        std::swap(dir.path, fresh.path);
+        c.arrange(dir);
+        struct stat before {};
+        ASSERT_EQ(stat(dir.file("desenho.txt").c_str(), &before), 0);
+        const std::vector<std::string> names = names_in(dir.path);
+
+        Outcome o = save_in_child(4, c.prepare);
+        chmod(dir.path.c_str(), 0700);
+        EXPECT_EQ(o.status, RETURNED) << o.out;
+        EXPECT_EQ(drawing(), EXAMPLE_FILE);
+        EXPECT_EQ(names_in(dir.path), names);
+        struct stat after {};
+        ASSERT_EQ(stat(dir.file("desenho.txt").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.same_file);
+        if (c.same_file) {
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_nlink, before.st_nlink);
+        }
+        if (fs::exists(dir.file("other"))) {
+            EXPECT_EQ(read_file(dir.file("other")), EXAMPLE_FILE);
+        }
+        std::swap(dir.path, fresh.path);
+    }
+}
+
+// A link named desenho.txt leads to a file elsewhere: that file itself gets the drawing, and
+// nothing is made beside it.
+TEST_F(DrawingFile, TheFileASymbolicLinkLeadsToIsWrittenInPlace) {
+    fs::create_directory(dir.file("elsewhere"));
+    write_file(dir.file("elsewhere/mine.txt"), "old\n");
+    fs::create_symlink("elsewhere/mine.txt", dir.file("desenho.txt"));
+    const ino_t target = inode_of(dir.file("elsewhere/mine.txt"));
+    use(EXAMPLE);
+    save(4);
+    EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
+    EXPECT_EQ(inode_of(dir.file("elsewhere/mine.txt")), target);
+    EXPECT_EQ(read_file(dir.file("elsewhere/mine.txt")), EXAMPLE_FILE);
 }
 
 } // namespace

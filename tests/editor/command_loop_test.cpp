@@ -238,38 +238,74 @@ TEST_F(CommandLoop, RemovedRecordsStillCount) {
     EXPECT_TRUE(zero_record(TP[3]));
 }
 
-TEST_F(CommandLoop, FullTableRefusesBeforeTheTypePrompt) {
+// At a full table the insert still takes its type answer, then refuses before any pick: the
+// answer never runs as the next command, whether typed ahead on the command's line or on its own.
+TEST_F(CommandLoop, FullTableTakesTheTypeAnswerThenRefuses) {
+    const std::string line = picks2({1, 2}, {3, 4}) + "Inserido: L 1,2,3,4,15\n";
     struct {
         const char* what;
         int capacity;
         std::string console;
         std::vector<Point> picks;
         std::string out;
-        int result;
+        char first; // TP[0].tipo afterwards
+        int colour; // CorPrim afterwards
     } cases[] = {
-        {"no room at all", 0, "I L F S", {}, PROMPT + FULL + PROMPT + PROMPT + CONFIRM, 0},
-        {"the one record used",
+        {"no room at all", 0, "I L F S", {}, PROMPT + TYPE_PROMPT + FULL + PROMPT + CONFIRM, 0, 15},
+        {"R typed ahead on one line is no removal",
          1,
-         "I L I F S",
+         "I L I R F S",
          {{1, 2}, {3, 4}},
-         PROMPT + TYPE_PROMPT + picks2({1, 2}, {3, 4}) + "Inserido: L 1,2,3,4,15\n" + PROMPT +
-             FULL + PROMPT + CONFIRM,
-         1},
+         PROMPT + TYPE_PROMPT + line + PROMPT + TYPE_PROMPT + FULL + PROMPT + CONFIRM,
+         'L',
+         15},
+        {"R on a line of its own is no removal",
+         1,
+         "I\nL\nI\nR\nF\nS\n",
+         {{1, 2}, {3, 4}},
+         PROMPT + TYPE_PROMPT + line + PROMPT + TYPE_PROMPT + FULL + PROMPT + CONFIRM,
+         'L',
+         15},
+        {"C is no colour command, and the number after it no colour",
+         0,
+         "I C 7 F S",
+         {},
+         PROMPT + TYPE_PROMPT + FULL + PROMPT + PROMPT + CONFIRM,
+         0,
+         15},
+        {"C across lines likewise",
+         0,
+         "I\nC\n7\nF\nS\n",
+         {},
+         PROMPT + TYPE_PROMPT + FULL + PROMPT + PROMPT + CONFIRM,
+         0,
+         15},
+        {"F is no finish",
+         0,
+         "I F C 3 F S",
+         {},
+         PROMPT + TYPE_PROMPT + FULL + PROMPT + COLOUR_PROMPT + colour_chosen(3) + PROMPT + CONFIRM,
+         0,
+         3},
+        {"the input ends at the type prompt", 0, "I", {}, PROMPT + TYPE_PROMPT, 0, 15},
         {"a removal makes no room",
          1,
-         "I R R I F S",
+         "I L R I L F S",
          {{1, 2}, {3, 4}, {1, 2}},
-         PROMPT + TYPE_PROMPT + picks2({1, 2}, {3, 4}) + "Inserido: R 1,2,3,4,15\n" + PROMPT +
-             REMOVE + HINT + echo(1, 1, 2) + "Removido: R 1,2,3,4,15\n" + PROMPT + FULL + PROMPT +
-             CONFIRM,
-         1},
+         PROMPT + TYPE_PROMPT + line + PROMPT + REMOVE + HINT + echo(1, 1, 2) +
+             "Removido: L 1,2,3,4,15\n" + PROMPT + TYPE_PROMPT + FULL + PROMPT + CONFIRM,
+         'X',
+         15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         use_table(c.capacity);
+        CorPrim = 15;
         Session s = run(c.console, c.picks);
         EXPECT_EQ(s.out, c.out);
-        EXPECT_EQ(s.result, c.result);
+        EXPECT_EQ(s.result, c.capacity);
+        EXPECT_EQ(TP[0].tipo, c.first);
+        EXPECT_EQ(CorPrim, c.colour);
         EXPECT_TRUE(zero_record(TP[c.capacity])) << "written past the table";
     }
 }

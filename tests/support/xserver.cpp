@@ -57,7 +57,12 @@ XServer::XServer(int width, int height) : server_(width, height), width_(width),
 }
 
 XServer::~XServer() {
-    XCloseDisplay(dpy_);
+    if (dpy_) XCloseDisplay(dpy_);
+}
+
+void XServer::kill_server() {
+    dpy_ = nullptr; // closing it would meet the dead server and end the test
+    server_.stop();
 }
 
 Window XServer::root() const {

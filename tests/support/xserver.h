@@ -68,6 +68,9 @@ class XServer {
     // A plain window of the test's own over a part of the screen, to cover another one.
     Window cover(const Rect& area, std::uint32_t rgb);
     void destroy(Window w);
+    // Ends the server at once, as a crash or a dropped connection would; nothing above may be
+    // used afterwards (the test's own connection is abandoned, not closed).
+    void kill_server();
 
   private:
     Xvfb server_;

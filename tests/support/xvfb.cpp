@@ -24,5 +24,9 @@ Xvfb::Xvfb(int width, int height) {
 }
 
 Xvfb::~Xvfb() {
-    server_->terminate(3000);
+    stop();
+}
+
+void Xvfb::stop() {
+    server_->terminate(3000); // once it has ended, again is nothing
 }

@@ -17,6 +17,8 @@ class Xvfb {
 
     const std::string& name() const { return name_; }      // ":N"
     std::string env() const { return "DISPLAY=" + name_; } // for a Child's environment
+    // Ends the server now: its clients lose their connections, as in a crash.
+    void stop();
 
   private:
     std::unique_ptr<Child> server_;

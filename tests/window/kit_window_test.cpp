@@ -5,9 +5,26 @@
 
 #include "editor_window.h"
 
+#include <X11/extensions/XTest.h> // after gtest: X11 defines None
+
 namespace {
 void sleep_ms(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+struct ScreenPoint {
+    int x, y;
+};
+
+// Two left clicks sent through XTest and flushed together, with no wait on the test's side.
+void click_twice(XServer& x, ScreenPoint first, ScreenPoint second) {
+    Display* d = x.display();
+    for (ScreenPoint p : {first, second}) {
+        XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    }
+    XFlush(d);
 }
 } // namespace
 
@@ -45,11 +62,13 @@ TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     x->click(sx(200), sy(200), 2);
     x->click(700, 300); // on the root, outside the window
     EXPECT_TRUE(quiet(400)) << "a right, middle or outside press ended the pick";
-    ASSERT_TRUE(pick(0, 0, echo(1, 0, 0)));
-
-    // A quick second press within two pixels is a double click: it does not end the pick.
-    sleep_ms(50);
-    x->click(sx(1), sy(1));
+    // A second press within two pixels is a double click: it does not end the next pick. Both
+    // clicks go to the server in one request batch, so they land within the 500 ms however
+    // loaded the machine is, and the second comes whether or not the first pick has ended yet.
+    sleep_ms(150);
+    const std::size_t from = app->out().size();
+    click_twice(*x, {sx(0), sy(0)}, {sx(1), sy(1)});
+    ASSERT_TRUE(app->wait_output(echo(1, 0, 0), 5000, from)) << app->out();
     EXPECT_TRUE(quiet(400)) << "a double click ended the pick";
 
     // Pressed at the far corner, dragged away, released: the press decides.

@@ -1,5 +1,6 @@
 // With no window system to open a window on, the run goes on at the console: the colour and
 // finish commands work, and the first pick ends the process with status 0.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "editor_window.h"
@@ -7,10 +8,21 @@
 
 namespace {
 
-// No X display, no Wayland socket anywhere SDL looks; video driver as the case says.
-std::vector<std::string> no_display(const TempDir& dir, const char* driver) {
+// The helper programs SDL may hand a box to: one that fails as it does without a display, or none.
+enum Helpers { FAILING_HELPER, NO_HELPER };
+const char* const HELPER_NAMES[] = {"a failing zenity on PATH", "no helper on PATH"};
+
+// No X display, no Wayland socket anywhere SDL looks; video driver as the case says; PATH holds
+// only the helpers given.
+std::vector<std::string> no_display(const TempDir& dir, const char* driver, Helpers helpers) {
+    const std::string bin = dir.file(helpers == FAILING_HELPER ? "failing-helpers" : "no-helpers");
+    std::filesystem::create_directories(bin);
+    if (helpers == FAILING_HELPER) {
+        write_file(bin + "/zenity", "#!/bin/sh\nexit 1\n");
+        std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
+    }
     std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir.path,
-                                    LEAK_SUPPRESSIONS};
+                                    "PATH=" + bin, LEAK_SUPPRESSIONS};
     env.push_back(driver ? std::string("SDL_VIDEODRIVER=") + driver : "SDL_VIDEODRIVER");
     return env;
 }
@@ -36,18 +48,22 @@ class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 } // namespace
 
 // SDL's own stand-ins for a screen ("offscreen", "dummy") show nobody a window: no window either.
+// The "Error" texts reach standard error whatever helper programs are installed.
 TEST_P(NoDisplay, ColourAndFinishWorkAndTheFirstPickEndsTheRun) {
-    TempDir dir;
-    write_file(dir.file("editor-cfg.txt"), CONFIG);
-    RunResult r = run_program(VELMORA_BIN, dir.path, "C\n4\nF\nN\nI\nL\n",
-                              no_display(dir, GetParam().driver), 10000);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + colour_chosen(4) + PROMPT + CONFIRM + PROMPT +
-                         TYPE_PROMPT + HINT);
-    // Two "Error" boxes, told on standard error: the failed opening, then the pick.
-    EXPECT_GE(count(r.err, "Error"), 2u) << r.err;
-    EXPECT_EQ(count(r.err, NO_WINDOW), 1u) << r.err;
-    EXPECT_FALSE(file_exists(dir.file("desenho.txt")));
+    for (Helpers helpers : {FAILING_HELPER, NO_HELPER}) {
+        SCOPED_TRACE(HELPER_NAMES[helpers]);
+        TempDir dir;
+        write_file(dir.file("editor-cfg.txt"), CONFIG);
+        RunResult r = run_program(VELMORA_BIN, dir.path, "C\n4\nF\nN\nI\nL\n",
+                                  no_display(dir, GetParam().driver, helpers), 10000);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + colour_chosen(4) + PROMPT + CONFIRM +
+                             PROMPT + TYPE_PROMPT + HINT);
+        // Two "Error" boxes, told on standard error: the failed opening, then the pick.
+        EXPECT_GE(count(r.err, "Error"), 2u) << r.err;
+        EXPECT_EQ(count(r.err, NO_WINDOW), 1u) << r.err;
+        EXPECT_FALSE(file_exists(dir.file("desenho.txt")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, NoDisplay,
@@ -57,15 +73,18 @@ INSTANTIATE_TEST_SUITE_P(Drivers, NoDisplay,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoDisplayRun, FinishesAndSavesWithoutAWindow) {
-    TempDir dir;
-    write_file(dir.file("editor-cfg.txt"), CONFIG);
-    write_file(dir.file("desenho.txt"), "L 1 2 3 4 5\n");
-    RunResult r =
-        run_program(VELMORA_BIN, dir.path, "C\n7\nF\nS\n", no_display(dir, nullptr), 10000);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + colour_chosen(7) + PROMPT + CONFIRM + SAVING +
-                         PAUSE);
-    EXPECT_GE(count(r.err, "Error"), 1u) << r.err;
-    EXPECT_EQ(count(r.err, NO_WINDOW), 0u) << r.err;
-    EXPECT_EQ(read_file(dir.file("desenho.txt")), "");
+    for (Helpers helpers : {FAILING_HELPER, NO_HELPER}) {
+        SCOPED_TRACE(HELPER_NAMES[helpers]);
+        TempDir dir;
+        write_file(dir.file("editor-cfg.txt"), CONFIG);
+        write_file(dir.file("desenho.txt"), "L 1 2 3 4 5\n");
+        RunResult r = run_program(VELMORA_BIN, dir.path, "C\n7\nF\nS\n",
+                                  no_display(dir, nullptr, helpers), 10000);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, START + PROMPT + COLOUR_PROMPT + colour_chosen(7) + PROMPT + CONFIRM +
+                             SAVING + PAUSE);
+        EXPECT_GE(count(r.err, "Error"), 1u) << r.err;
+        EXPECT_EQ(count(r.err, NO_WINDOW), 0u) << r.err;
+        EXPECT_EQ(read_file(dir.file("desenho.txt")), "");
+    }
 }

@@ -1,0 +1,24 @@
+// The early end on a lost X display. Xlib's own handler would exit(1), the status of a complete
+// run, without the clean-ups an early end runs (the terminal, an unfinished file).
+#include "kit/x11_lost_display.h"
+
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Xlib ends the process itself if this returns, so it never does.
+int display_lost(Display* display) {
+    const char* name = display ? XDisplayString(display) : nullptr;
+    std::fprintf(stderr, "velmora: the connection to the display %s was lost\n",
+                 name && *name ? name : "(unnamed)");
+    std::fflush(stdout);
+    std::quick_exit(0);
+}
+
+} // namespace
+
+void watch_x11_display_loss() {
+    XSetIOErrorHandler(display_lost);
+}

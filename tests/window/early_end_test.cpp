@@ -1,0 +1,125 @@
+// The display lost mid-run (the X server gone) or the window closed ends the run early: status 0,
+// for a lost display one line on stderr naming it, no temporary file, and desenho.txt as the run
+// had left it: the old drawing unless the save had already put the new one in place.
+#include <algorithm>
+#include <filesystem>
+
+#include "editor_window.h"
+#include "tests/support/fault_point.h"
+#include <termios.h>
+
+namespace {
+
+constexpr int WAIT_MS = 5000; // for one step, on a loaded machine too
+const std::string OLD = "L 1 2 3 4 5\n";
+const std::string NEW = "L 10 20 30 40 15\n";
+
+enum Stage { AT_A_PROMPT, IN_A_PICK, IN_THE_SAVE, IN_THE_FINAL_PAUSE };
+
+enum How { DISPLAY_LOST, WINDOW_CLOSED };
+
+struct LossCase {
+    const char* name;
+    Stage stage;
+    const char* step; // in the save: where it is parked when the end comes
+    bool saved;       // desenho.txt holds the new drawing afterwards
+    How how = DISPLAY_LOST;
+};
+
+void PrintTo(const LossCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class EndedEarly : public EditorWindow, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(EndedEarly, LeavesTheOldOrTheNewDrawingAndNothingElse) {
+    const LossCase& c = GetParam();
+    write_file(dir.file("desenho.txt"), OLD);
+    TempDir fifos;
+    FaultPoint fault(fifos.path, c.step ? c.step : "");
+    ASSERT_NO_FATAL_FAILURE(start(c.step ? fault.env() : std::vector<std::string>{}));
+    if (c.stage >= IN_A_PICK) {
+        ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+        ASSERT_TRUE(say("L\n", HINT));
+    }
+    if (c.stage >= IN_THE_SAVE) {
+        ASSERT_TRUE(pick(10, 20, echo(1, 10, 20)));
+        ASSERT_TRUE(pick(30, 40, echo(2, 30, 40) + inserted('L', 10, 20, 30, 40, 15) + PROMPT));
+        app->write("F\nS\n");
+    }
+    if (c.stage == IN_THE_SAVE) {
+        ASSERT_TRUE(fault.wait_parked(WAIT_MS)) << app->out();
+    }
+    if (c.stage == IN_THE_FINAL_PAUSE) {
+        ASSERT_TRUE(app->wait_output(PAUSE_PROMPT, WAIT_MS));
+    }
+
+    const std::string display = x->name();
+    if (c.how == WINDOW_CLOSED)
+        x->close_request(win);
+    else
+        x->kill_server();
+    EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
+    EXPECT_EQ(app->err(), c.how == WINDOW_CLOSED ? ""
+                                                 : "velmora: the connection to the display " +
+                                                       display + " was lost\n");
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"desenho.txt", "editor-cfg.txt"}));
+    EXPECT_EQ(read_file(dir.file("desenho.txt")), c.saved ? NEW : OLD);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, EndedEarly,
+    ::testing::Values(
+        LossCase{"DisplayLostAtAPrompt", AT_A_PROMPT, nullptr, false},
+        LossCase{"DisplayLostInAPick", IN_A_PICK, nullptr, false},
+        LossCase{"DisplayLostInTheSaveBeforeTheSync", IN_THE_SAVE, "fsync:1:park", false},
+        LossCase{"DisplayLostInTheSaveThroughANamedFile", IN_THE_SAVE,
+                 "open_tmpfile:1:EOPNOTSUPP,fsync:1:park", false},
+        LossCase{"DisplayLostInTheSaveAfterTheRename", IN_THE_SAVE, "fsync:2:park", true},
+        LossCase{"DisplayLostInTheFinalPause", IN_THE_FINAL_PAUSE, nullptr, true},
+        LossCase{"WindowClosedInTheSaveBeforeTheSync", IN_THE_SAVE, "fsync:1:park", false,
+                 WINDOW_CLOSED},
+        LossCase{"WindowClosedInTheSaveThroughANamedFile", IN_THE_SAVE,
+                 "open_tmpfile:1:EOPNOTSUPP,fsync:1:park", false, WINDOW_CLOSED},
+        LossCase{"WindowClosedInTheSaveAfterTheRename", IN_THE_SAVE, "fsync:2:park", true,
+                 WINDOW_CLOSED}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At a terminal the final pause holds the terminal raw; a lost display gives it back on the way
+// out.
+TEST(DisplayLostAtATerminal, TheFinalPauseGivesTheTerminalBack) {
+    TempDir dir;
+    XServer x;
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    Child t(VELMORA_BIN, dir.path,
+            {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS}, {},
+            Streams::terminal);
+    auto line_mode = [&] {
+        termios s{};
+        return t.terminal_settings(&s) && (s.c_lflag & ICANON) && (s.c_lflag & ECHO);
+    };
+    ASSERT_TRUE(t.wait_output(PROMPT, 10000)) << t.out();
+    ASSERT_NE(x.find_window(WINDOW_TITLE, WAIT_MS), 0u);
+    ASSERT_TRUE(t.write("F\nS\n"));
+    ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, WAIT_MS)) << t.out();
+    bool raw = false; // no event tells it: looked at often
+    for (int i = 0; i < 200 && !raw; ++i, usleep(10000))
+        raw = !line_mode();
+    ASSERT_TRUE(raw) << "the pause did not take the terminal";
+    const std::string display = x.name();
+    x.kill_server();
+    EXPECT_TRUE(t.wait_output("the connection to the display " + display + " was lost", WAIT_MS))
+        << t.out();
+    EXPECT_EQ(t.wait_exit(WAIT_MS), 0);
+    EXPECT_TRUE(line_mode()) << "the terminal was left raw";
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// Where a display is up, an "Error" is shown in a box and waits there; only where no window system
+// answers does the text go to standard error instead.
+#include "editor_window.h"
+#include "tests/support/fault_point.h"
+
+namespace {
+
+// A window thread that cannot start fails the opening while the display is up: both "Error"
+// boxes, the failed opening's and the first pick's, are shown and wait to be closed.
+TEST(ErrorBox, IsShownWhereADisplayIsUp) {
+    TempDir dir, fifos;
+    XServer x;
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    FaultPoint fault(fifos.path, "pthread_create:1:EAGAIN");
+    std::vector<std::string> env = {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                    LEAK_SUPPRESSIONS};
+    for (const auto& e : fault.env())
+        env.push_back(e);
+    Child app(VELMORA_BIN, dir.path, env);
+    Window box = x.find_window("Error", 10000);
+    ASSERT_NE(box, 0u) << "no box for the failed opening; stderr:\n" << app.err();
+    EXPECT_FALSE(app.wait_output(PROMPT, 300)) << "the run went on before the box was closed";
+    x.close_request(box);
+    ASSERT_TRUE(app.wait_output(PROMPT, 10000)) << app.out();
+
+    app.write("I\nL\n");
+    ASSERT_TRUE(app.wait_output(HINT, 10000)) << app.out();
+    box = x.find_window("Error", 10000);
+    ASSERT_NE(box, 0u) << "no box for the pick without a window";
+    x.close_request(box);
+    EXPECT_EQ(app.wait_exit(10000), 0);
+    EXPECT_EQ(app.err().find("Error"), std::string::npos) << app.err();
+}
+
+} // namespace
