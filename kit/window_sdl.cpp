@@ -16,6 +16,7 @@
 #include "kit/backend.h"
 #include "kit/mouse.h"
 #include "kit/picture.h"
+#include "kit/picture_png.h"
 #include "kit/report_kinds.h"
 #include "kit/window_sdl_present.h"
 #include "kit/window_sdl_start.h"
@@ -108,6 +109,14 @@ void on_wheel(const Served& w, const SDL_MouseWheelEvent& e) {
     mouse_report(WM_MOUSEWHEEL, x, y, e.timestamp);
 }
 
+// Ctrl+S keeps the picture as a PNG file; no other key does anything.
+void on_key(const Served& w, const SDL_KeyboardEvent& e) {
+    const bool ctrl_only =
+        (e.keysym.mod & KMOD_CTRL) != 0 && (e.keysym.mod & (KMOD_SHIFT | KMOD_ALT | KMOD_GUI)) == 0;
+    if (e.windowID == w.id && !e.repeat && e.keysym.sym == SDLK_s && ctrl_only)
+        picture_keep_as_png(kit_picture());
+}
+
 void on_window(const Served& w, const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
@@ -147,6 +156,8 @@ int SDLCALL report_mouse(void* served, SDL_Event* e) {
 
 void on_event(const Served& w, const SDL_Event& e) {
     switch (e.type) {
+    case SDL_KEYDOWN:
+        return on_key(w, e.key);
     case SDL_WINDOWEVENT:
         return on_window(w, e.window);
     case SDL_QUIT: // only a close can bring it: SDL's signal handlers are off

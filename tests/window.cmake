@@ -10,7 +10,8 @@ add_executable(test_window
   window/wakeup_test.cpp
   window/early_end_test.cpp
   window/closed_descriptors_test.cpp
-  window/error_box_test.cpp)
+  window/error_box_test.cpp
+  window/picture_save_test.cpp)
 target_link_libraries(test_window PRIVATE test_xserver test_faults GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"

@@ -174,10 +174,18 @@ bool Child::pump(int timeout_ms) {
 }
 
 bool Child::wait_output(const std::string& text, int timeout_ms, std::size_t from) {
+    return wait_text(out_text_, text, timeout_ms, from);
+}
+
+bool Child::wait_error(const std::string& text, int timeout_ms, std::size_t from) {
+    return wait_text(err_text_, text, timeout_ms, from);
+}
+
+bool Child::wait_text(const std::string& stream, const std::string& text, int timeout_ms,
+                      std::size_t from) {
     long end = now_ms() + timeout_ms;
     while (true) {
-        if (out_text_.size() >= from && out_text_.find(text, from) != std::string::npos)
-            return true;
+        if (stream.size() >= from && stream.find(text, from) != std::string::npos) return true;
         long left = end - now_ms();
         if (left <= 0 || (out_ < 0 && err_ < 0)) return false;
         pump(int(std::min(left, 50L)));

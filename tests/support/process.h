@@ -31,6 +31,8 @@ class Child {
     void close_input(); // its standard input ends (on a terminal: only our side to write to)
     // Waits until the standard output holds text (searched from byte `from` on).
     bool wait_output(const std::string& text, int timeout_ms, std::size_t from = 0);
+    // The same for its standard error.
+    bool wait_error(const std::string& text, int timeout_ms, std::size_t from = 0);
     // Waits for the end: the exit status, 128+signal when killed, -1 on time-out.
     int wait_exit(int timeout_ms);
     // SIGTERM, and SIGKILL when it has not ended within the time; the status as wait_exit's.
@@ -46,6 +48,8 @@ class Child {
   private:
     void start(const std::function<void()>& in_child, Streams streams);
     bool pump(int timeout_ms); // reads what is there within the time given; false if nothing
+    bool wait_text(const std::string& stream, const std::string& text, int timeout_ms,
+                   std::size_t from);
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
     int terminal_ = -1; // our own hold on the terminal's far side, to read its settings

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include "tests/support/shot.h"
 #include "tests/support/xvfb.h"
 
 // A rectangle of the screen, root-relative.
@@ -14,16 +15,6 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
 };
-
-// Pixels grabbed from the screen, 0x00RRGGBB, row by row.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-};
-
-// Writes the shot as an RGB PNG (uncompressed) for a person to look at; false on failure.
-bool save_png(const std::string& path, const Shot& shot);
 
 // Starts an Xvfb of its own and connects to it; stops it when destroyed. No window manager runs
 // there, so a window has no frame: its client corner is its outer corner.

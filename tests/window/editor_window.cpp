@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -25,7 +26,8 @@ std::string hex(std::uint32_t v) {
 
 } // namespace
 
-void EditorWindow::start(const std::vector<std::string>& env) {
+void EditorWindow::start(const std::vector<std::string>& env,
+                         const std::vector<std::string>& wrapper, unsigned dir_mode) {
     try {
         x = std::make_unique<XServer>();
     } catch (const std::exception& e) {
@@ -35,7 +37,16 @@ void EditorWindow::start(const std::vector<std::string>& env) {
     std::vector<std::string> all = {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                     LEAK_SUPPRESSIONS};
     all.insert(all.end(), env.begin(), env.end());
-    app = std::make_unique<Child>(VELMORA_BIN, dir.path, all);
+    if (dir_mode != 0) {
+        ASSERT_EQ(chmod(dir.path.c_str(), dir_mode), 0);
+    }
+    if (wrapper.empty()) {
+        app = std::make_unique<Child>(VELMORA_BIN, dir.path, all);
+    } else {
+        std::vector<std::string> args(wrapper.begin() + 1, wrapper.end());
+        args.push_back(VELMORA_BIN);
+        app = std::make_unique<Child>(wrapper[0], dir.path, all, args);
+    }
     ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << "no command prompt; stdout:\n"
                                                  << app->out() << "\nstderr:\n"
                                                  << app->err();

@@ -24,7 +24,10 @@ struct PixelCase {
 class EditorWindow : public ::testing::Test {
   protected:
     // Starts velmora under a new Xvfb; waits for the first command prompt and for the window.
-    void start(const std::vector<std::string>& env = {});
+    // A wrapper ("setpriv", its options) runs velmora; dir_mode, when not 0, is given to the
+    // working directory once the configuration is in it.
+    void start(const std::vector<std::string>& env = {},
+               const std::vector<std::string>& wrapper = {}, unsigned dir_mode = 0);
     // Console input, then waits until `until` shows on standard output after it.
     ::testing::AssertionResult say(const std::string& input, const std::string& until);
     // A real left click at a drawing-area point, then waits for `until` (normally the echo).

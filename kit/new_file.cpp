@@ -1,0 +1,138 @@
+// A new file named without replacing anything: the content goes to an O_TMPFILE file (or one
+// under a temporary name), is synced, and link() gives it the first name of its series that
+// is free. link() fails on a name that exists, so two savers never take the same name.
+#include "kit/new_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int LAST_IN_SERIES = 9999;
+
+std::string system_words(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+std::string where(const std::string& dir) {
+    return dir == "." ? std::string("the working directory") : dir;
+}
+
+std::string path_in(const std::string& dir, const std::string& name) {
+    return dir == "." ? name : dir + "/" + name;
+}
+
+std::string series_name(const NewFile& nf, int n) {
+    return n == 1 ? nf.stem + nf.ext : nf.stem + "-" + std::to_string(n) + nf.ext;
+}
+
+// false with errno set, EEXIST when the name is taken.
+bool link_as(const NewFile& nf, const std::string& path) {
+    if (!nf.temporary.empty()) return link(nf.temporary.c_str(), path.c_str()) == 0;
+    // An unnamed file is named through its /proc entry: linkat's AT_EMPTY_PATH would need
+    // a privilege the editor does not have.
+    const std::string self = "/proc/self/fd/" + std::to_string(fileno(nf.f));
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The new name is kept across a crash only once the directory is synced.
+void sync_directory(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// -1 with errno set; EOPNOTSUPP (or EISDIR on old kernels) when the filesystem has no
+// unnamed files.
+int open_unnamed(const std::string& dir) {
+    if (access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); // the umask applies
+}
+
+int open_named(NewFile* nf) {
+    nf->temporary = path_in(nf->dir, nf->stem + nf->ext + ".tmp-XXXXXX");
+    const int fd = mkstemp(nf->temporary.data());
+    if (fd < 0) {
+        nf->temporary.clear();
+        return -1;
+    }
+    // mkstemp makes the file private; it gets what creating it afresh would give.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) {
+        const int e = errno;
+        close(fd);
+        unlink(nf->temporary.c_str());
+        nf->temporary.clear();
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool new_file_open(const std::string& dir, const std::string& stem, const std::string& ext,
+                   NewFile* nf, std::string* why, bool allow_unnamed) {
+    nf->dir = dir;
+    nf->stem = stem;
+    nf->ext = ext;
+    nf->temporary.clear();
+    int fd = -1;
+    if (allow_unnamed) fd = open_unnamed(dir);
+    if (fd < 0 && (!allow_unnamed || errno == EOPNOTSUPP || errno == EISDIR)) fd = open_named(nf);
+    if (fd < 0) {
+        *why = system_words("cannot create a file in " + where(dir));
+        return false;
+    }
+    nf->f = fdopen(fd, "wb");
+    if (nf->f == nullptr) {
+        *why = system_words("cannot create a file in " + where(dir));
+        close(fd);
+        if (!nf->temporary.empty()) unlink(nf->temporary.c_str());
+        nf->temporary.clear();
+        return false;
+    }
+    return true;
+}
+
+bool new_file_publish(NewFile* nf, std::string* name, std::string* why) {
+    // Synced before it is named, so that a name never shows less than the whole content.
+    if (std::fflush(nf->f) != 0 || std::ferror(nf->f) || fsync(fileno(nf->f)) != 0) {
+        *why = system_words("cannot write the file");
+        new_file_discard(nf);
+        return false;
+    }
+    for (int n = 1; n <= LAST_IN_SERIES; ++n) {
+        const std::string candidate = series_name(*nf, n);
+        if (link_as(*nf, path_in(nf->dir, candidate))) {
+            *name = candidate;
+            new_file_discard(nf); // only the temporary name goes: the file lives on as candidate
+            sync_directory(nf->dir);
+            return true;
+        }
+        if (errno != EEXIST) {
+            *why = system_words("cannot name the file " + candidate);
+            new_file_discard(nf);
+            return false;
+        }
+    }
+    *why = "every name from " + series_name(*nf, 1) + " to " + series_name(*nf, LAST_IN_SERIES) +
+           " is taken";
+    new_file_discard(nf);
+    return false;
+}
+
+void new_file_discard(NewFile* nf) {
+    if (nf->f != nullptr) std::fclose(nf->f);
+    nf->f = nullptr;
+    if (!nf->temporary.empty()) unlink(nf->temporary.c_str());
+    nf->temporary.clear();
+}

@@ -1,0 +1,207 @@
+// The picture kept as a PNG file: exact pixels in 8-bit RGB, the first free name of the
+// series, nothing replaced, nothing partial under a name, and a reason when it cannot be.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "kit/backend.h"
+#include "kit/graphics.h"
+#include "kit/headless.h"
+#include "kit/new_file.h"
+#include "kit/picture_png.h"
+#include "tests/support/test_support.h"
+#include "tests/support/shot.h"
+
+namespace {
+
+std::set<std::string> names_in(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// Big-endian 32-bit value at offset `at` of a byte string.
+unsigned be32(const std::string& bytes, std::size_t at) {
+    unsigned v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+class PicturePng : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        headless_reset();
+        ASSERT_EQ(initwindow(640, 480), 0);
+    }
+    void TearDown() override { headless_reset(); }
+    TempDir dir;
+};
+
+TEST_F(PicturePng, HoldsThePicturesExactPixelsAs640By480Rgb) {
+    setcolor(15);
+    line(0, 0, 639, 479);
+    setcolor(12);
+    rectangle(10, 20, 300, 200);
+    setcolor(200);
+    circle(500, 120, 50);
+    setcolor(1);
+    line(639, 0, 0, 479);
+
+    std::string name, why;
+    ASSERT_TRUE(picture_save_png(kit_picture(), dir.path, &name, &why)) << why;
+    EXPECT_EQ(name, "desenho.png");
+    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"desenho.png"});
+
+    // The header itself: 8 bits per channel, colour type 2 (RGB, no alpha, no palette).
+    const std::string bytes = read_file(dir.file("desenho.png"));
+    ASSERT_GE(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(be32(bytes, 16), 640u);
+    EXPECT_EQ(be32(bytes, 20), 480u);
+    EXPECT_EQ(bytes[24], 8) << "bit depth";
+    EXPECT_EQ(bytes[25], 2) << "colour type";
+
+    Shot png;
+    ASSERT_TRUE(load_png(dir.file("desenho.png"), &png, &why)) << why;
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    int differing = 0, lit = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            differing += png.at(x, y) != headless_pixel(x, y);
+            lit += png.at(x, y) != 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 2000) << "the shapes are in the image";
+    EXPECT_EQ(png.at(0, 0), 0xFFFFFFu) << "colour 15";
+    EXPECT_EQ(png.at(639, 0), 0x000080u) << "colour 1";
+    EXPECT_EQ(png.at(550, 120), 0xC80000u) << "colour 200 is (200, 0, 0)";
+}
+
+// Names already taken, whatever they are, are skipped and left exactly as they were.
+TEST_F(PicturePng, TakesTheFirstFreeNameAndReplacesNothing) {
+    struct Case {
+        std::vector<std::string> taken;
+        std::string expected;
+    } cases[] = {
+        {{}, "desenho.png"},
+        {{"desenho.png"}, "desenho-2.png"},
+        {{"desenho.png", "desenho-2.png", "desenho-4.png"}, "desenho-3.png"},
+        {{"desenho-2.png", "desenho.txt", "desenho.png.tmp"}, "desenho.png"},
+        {{"desenho.png", "@desenho-2.png"}, "desenho-3.png"}, // @: a dangling symbolic link
+        {{"desenho.png", "/desenho-2.png"}, "desenho-3.png"}, // /: a directory
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        std::set<std::string> before;
+        for (const std::string& t : c.taken) {
+            const std::string plain = t[0] == '@' || t[0] == '/' ? t.substr(1) : t;
+            if (t[0] == '@')
+                ASSERT_EQ(symlink("nowhere.png", d.file(plain).c_str()), 0);
+            else if (t[0] == '/')
+                std::filesystem::create_directory(d.file(plain));
+            else
+                write_file(d.file(plain), "kept: " + plain);
+            before.insert(plain);
+        }
+        std::string name, why;
+        ASSERT_TRUE(picture_save_png(kit_picture(), d.path, &name, &why)) << why;
+        EXPECT_EQ(name, c.expected);
+        std::set<std::string> after = before;
+        after.insert(c.expected);
+        EXPECT_EQ(names_in(d.path), after) << "taken: " << c.taken.size() << " names";
+        for (const std::string& t : c.taken) {
+            if (t[0] != '@' && t[0] != '/') {
+                EXPECT_EQ(read_file(d.file(t)), "kept: " + t);
+            }
+        }
+        EXPECT_FALSE(file_exists(d.file("nowhere.png"))) << "a dangling link was followed";
+    }
+}
+
+TEST_F(PicturePng, ADirectoryThatCannotTakeAFileGivesTheReason) {
+    write_file(dir.file("plain"), "");
+    struct Case {
+        std::string dir, reason;
+    } cases[] = {
+        {dir.file("gone"),
+         "cannot create a file in " + dir.file("gone") + ": No such file or directory"},
+        {dir.file("plain"), "cannot create a file in " + dir.file("plain") + ": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        std::string name = "untouched", why;
+        EXPECT_FALSE(picture_save_png(kit_picture(), c.dir, &name, &why));
+        EXPECT_EQ(why, c.reason);
+        EXPECT_EQ(name, "untouched");
+    }
+    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"plain"});
+}
+
+// Both ways of writing unseen: an unnamed file, and one under a temporary name.
+class NewFileTest : public ::testing::TestWithParam<bool> {
+  protected:
+    TempDir dir;
+};
+
+TEST_P(NewFileTest, NoNameShowsTheContentBeforeItIsPublished) {
+    NewFile nf;
+    std::string why, name;
+    ASSERT_TRUE(new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam())) << why;
+    std::fputs("whole content", nf.f);
+    for (const std::string& n : names_in(dir.path))
+        EXPECT_EQ(n.rfind("desenho.png.tmp-", 0), 0u) << n << " shows before the end";
+    ASSERT_TRUE(new_file_publish(&nf, &name, &why)) << why;
+    EXPECT_EQ(name, "desenho.png");
+    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"desenho.png"});
+    EXPECT_EQ(read_file(dir.file("desenho.png")), "whole content");
+
+    ASSERT_TRUE(new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam())) << why;
+    std::fputs("given up", nf.f);
+    new_file_discard(&nf);
+    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"desenho.png"}) << "nothing left";
+}
+
+// Savers at the same time never take one name twice: each file keeps its own content.
+TEST_P(NewFileTest, SaversAtOnceGetOneNameEach) {
+    constexpr int THREADS = 6, EACH = 5;
+    std::vector<std::thread> savers;
+    std::vector<std::string> failures(THREADS);
+    for (int t = 0; t < THREADS; ++t)
+        savers.emplace_back([&, t] {
+            for (int i = 0; i < EACH; ++i) {
+                NewFile nf;
+                std::string name, why;
+                if (!new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam()) ||
+                    (std::fprintf(nf.f, "%d.%d", t, i), !new_file_publish(&nf, &name, &why)))
+                    failures[t] = why;
+            }
+        });
+    for (std::thread& s : savers)
+        s.join();
+    for (const std::string& f : failures)
+        EXPECT_EQ(f, "");
+    std::set<std::string> expected_names, expected_contents, contents;
+    for (int n = 1; n <= THREADS * EACH; ++n)
+        expected_names.insert(n == 1 ? "desenho.png" : "desenho-" + std::to_string(n) + ".png");
+    for (int t = 0; t < THREADS; ++t)
+        for (int i = 0; i < EACH; ++i)
+            expected_contents.insert(std::to_string(t) + "." + std::to_string(i));
+    EXPECT_EQ(names_in(dir.path), expected_names);
+    for (const std::string& n : names_in(dir.path))
+        contents.insert(read_file(dir.file(n)));
+    EXPECT_EQ(contents, expected_contents) << "a save was lost or replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NewFileTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Unnamed" : "TemporaryName"; });
+
+} // namespace

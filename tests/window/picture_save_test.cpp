@@ -1,0 +1,113 @@
+// Ctrl+S in the real window: the picture as a PNG file in the working directory, pixel for
+// pixel what the window shows, under the first free name; the console dialogue goes on as if
+// nothing had been typed, and a directory that takes no file gets its reason on stderr.
+#include "editor_window.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// After gtest, whose names Xlib's macros (None) would break.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// Control held down while s is pressed and released, as a user types it.
+void ctrl_s(XServer& x) {
+    Display* d = x.display();
+    const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), s = XKeysymToKeycode(d, XK_s);
+    XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(d, s, True, CurrentTime);
+    XTestFakeKeyEvent(d, s, False, CurrentTime);
+    XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+    XSync(d, False);
+}
+
+int differing_pixels(const Shot& a, const Shot& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+class PictureSave : public EditorWindow {
+  protected:
+    // Decodes a saved picture; an empty shot when it cannot.
+    Shot saved(const std::string& name) {
+        Shot png;
+        std::string why;
+        EXPECT_TRUE(load_png(dir.file(name), &png, &why)) << name << ": " << why;
+        return png;
+    }
+};
+
+TEST_F(PictureSave, CtrlSKeepsWhatTheWindowShowsAndNeverReplacesAFile) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(insert('L', 40, 50, 240, 250, 15));
+    ASSERT_TRUE(say("C\n12\n", "Cor Selecionada: 12\n" + PROMPT));
+    ASSERT_TRUE(insert('R', 400, 300, 300, 200, 12));
+    ASSERT_TRUE(say("C\n200\n", "Cor Selecionada: 200\n" + PROMPT));
+    ASSERT_TRUE(insert('C', 500, 120, 530, 160, 200));
+    expect_pixels({{140, 150, rgb_of(15), "line"},
+                   {350, 200, rgb_of(12), "rectangle"},
+                   {550, 120, rgb_of(200), "circle"}});
+    const Shot shown = screenshot("-shown");
+
+    const std::string console = app->out();
+    x->focus(win);
+    ctrl_s(*x);
+    ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
+    EXPECT_EQ(app->out(), console) << "Ctrl+S printed on the console";
+    const Shot first = saved("desenho.png");
+    EXPECT_EQ(differing_pixels(first, shown), 0) << "desenho.png is not what the window shows";
+    const std::string first_bytes = read_file(dir.file("desenho.png"));
+
+    // Again, while a pick waits: a new file, and the pick still ends only with a press.
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    const std::size_t err_so_far = app->err().size();
+    ctrl_s(*x);
+    ASSERT_TRUE(app->wait_error("\n", 5000, err_so_far)) << app->err();
+    EXPECT_EQ(app->err().substr(err_so_far), "Picture saved as desenho-2.png\n");
+    ASSERT_TRUE(pick(100, 400, echo(1, 100, 400)));
+    ASSERT_TRUE(
+        pick(600, 400, echo(2, 600, 400) + inserted('L', 100, 400, 600, 400, 200) + PROMPT));
+    EXPECT_EQ(differing_pixels(saved("desenho-2.png"), shown), 0);
+    EXPECT_EQ(read_file(dir.file("desenho.png")), first_bytes) << "desenho.png was touched";
+
+    ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
+    app->close_input();
+    EXPECT_EQ(app->wait_exit(5000), 1);
+    // Nothing typed into the window reached the console: the dialogue is as without the keys.
+    EXPECT_EQ(app->out(), console + TYPE_PROMPT + HINT + echo(1, 100, 400) + echo(2, 600, 400) +
+                              inserted('L', 100, 400, 600, 400, 200) + PROMPT + CONFIRM +
+                              "\nSalvando Desenho...\n\n" + PAUSE_PROMPT + "\n");
+    EXPECT_EQ(read_file(dir.file("desenho.txt")), "L 40 50 240 250 15\nR 400 300 300 200 12\n"
+                                                  "C 500 120 50 200\nL 100 400 600 400 200\n");
+}
+
+// A working directory the editor may read but not write: as root (who may write anywhere)
+// the editor runs as nobody.
+TEST_F(PictureSave, AnUnwritableDirectoryGivesTheReasonAndTheEditorGoesOn) {
+    std::vector<std::string> env;
+    std::vector<std::string> wrapper;
+    if (geteuid() == 0)
+        wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    ASSERT_NO_FATAL_FAILURE(start(env, wrapper, 0555));
+    ASSERT_TRUE(insert('L', 10, 10, 100, 100, 15));
+    x->focus(win);
+    ctrl_s(*x);
+    ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
+    EXPECT_EQ(app->err(), "Picture not saved: cannot create a file in the working directory: "
+                          "Permission denied\n");
+    ASSERT_TRUE(insert('C', 300, 200, 300, 250, 15)) << "the editor stopped after the failure";
+    EXPECT_EQ(access(dir.file("desenho.png").c_str(), F_OK), -1);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"editor-cfg.txt"});
+}
+
+} // namespace
