@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix gives the GNU tree, a clean man page, and a program
+# that runs from it with the sample configuration it installed.
+# Usage: install_tree.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+expected='bin/velmora
+share/doc/velmora/README.md
+share/doc/velmora/examples/editor-cfg.txt
+share/man/man1/velmora.1'
+files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+[ "$files" = "$expected" ] || fail "installed files:"$'\n'"$files"
+[ -x "$prefix/bin/velmora" ] || fail "bin/velmora is not executable"
+
+page=$prefix/share/man/man1/velmora.1
+lint=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed: $lint"
+[ -z "$lint" ] || fail "groff warns:"$'\n'"$lint"
+text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
+for want in NAME SYNOPSIS DESCRIPTION COMMANDS FILES ENVIRONMENT "EXIT STATUS" \
+  editor-cfg.txt desenho.txt desenho.png DISPLAY WAYLAND_DISPLAY Ctrl+S; do
+  grep -qF -- "$want" <<<"$text" || fail "the page does not mention $want"
+done
+if command -v man >/dev/null; then
+  man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "man -l does not show the page"
+fi
+
+# The installed program, with the installed sample, where no display can be reached: the
+# colour and finish commands work, and a complete run ends with status 1.
+work=$prefix/work
+mkdir "$work"
+cp "$prefix/share/doc/velmora/examples/editor-cfg.txt" "$work/"
+status=0
+out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velmora" \
+  <<<$'C 4\nF S\n' 2>/dev/null) || status=$?
+[ "$status" -eq 1 ] || fail "installed velmora ended with $status:"$'\n'"$out"
+grep -qF "Cor Selecionada: 4" <<<"$out" || fail "no colour answer:"$'\n'"$out"
+[ -f "$work/desenho.txt" ] || fail "no desenho.txt written"
+echo "installed tree: ok"
