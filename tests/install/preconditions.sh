@@ -22,7 +22,8 @@ old-sdl2|Velmora needs SDL2 2.0.22 or newer; pkg-config finds SDL2 2.0.20
 no-pkgconfig|Velmora needs SDL2 2.0.22 or newer, and pkg-config finds no SDL2
 CASES
 
-# install-deps elsewhere than on Debian: status, and what stderr must say.
+# install-deps elsewhere than on Debian, and on a derivative (which takes Debian's way: here
+# everything is installed, so it says nothing): status, and what stderr must say.
 deps=$src/scripts/install-deps
 while IFS='|' read -r release env want_status want_text; do
   status=0
@@ -40,5 +41,6 @@ os-release-fedora|SKIP_DEPS=0|0|SDL2 2.0.22 or newer and libpng 1.6
 os-release-fedora|SKIP_DEPS=0|0|The build's tools and libraries are there: going on.
 os-release-fedora|PKG_CONFIG_LIBDIR=/nonexistent|1|Not found: SDL2 >= 2.0.22 libpng X11 and XTest
 os-release-fedora|SKIP_DEPS=1 PKG_CONFIG_LIBDIR=/nonexistent|0|
+os-release-ubuntu|SKIP_DEPS=0|0|
 CASES
 echo "preconditions: ok"
