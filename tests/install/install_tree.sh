@@ -26,7 +26,8 @@ for want in NAME SYNOPSIS DESCRIPTION COMMANDS FILES ENVIRONMENT "EXIT STATUS" \
   grep -qF -- "$want" <<<"$text" || fail "the page does not mention $want"
 done
 if command -v man >/dev/null; then
-  man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "man -l does not show the page"
+  shown=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+  grep -q "EXIT STATUS" <<<"$shown" || fail "man -l does not show the page"
 fi
 
 # The installed program, with the installed sample, where no display can be reached: the

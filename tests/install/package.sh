@@ -16,9 +16,10 @@ expected='./usr/bin/velmora
 ./usr/share/doc/velmora/README.md
 ./usr/share/doc/velmora/examples/editor-cfg.txt
 ./usr/share/man/man1/velmora.1'
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "package files:"$'\n'"$files"
-dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x root/root .* \./usr/bin/velmora$' ||
+grep -q '^-rwxr-xr-x root/root .* \./usr/bin/velmora$' <<<"$listing" ||
   fail "usr/bin/velmora is not root's executable"
 
 depends=$(dpkg-deb -f "$deb" Depends)
