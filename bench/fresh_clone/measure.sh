@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# What a new user waits for: the seconds from `git clone` to the editor's first command prompt
+# under `make run` (and the processor time spent), in a private Xvfb. Not run by run-all: it
+# clones and builds from nothing. The machine's load goes into the figure: note it.
+# Usage: bench/fresh_clone/measure.sh REPO BRANCH      (e.g. . main)
+set -euo pipefail
+repo=$(realpath "$1") branch=$2
+dest=$(mktemp -d /tmp/fresh-XXXXXX)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dest/display" 2>/dev/null &
+xpid=$!
+trap 'kill $xpid 2>/dev/null || true' EXIT
+until [ -s "$dest/display" ]; do sleep 0.1; done
+export DISPLAY=:$(tr -d '\n' <"$dest/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+mkfifo "$dest/in"
+: >"$dest/log"
+prompt='Qual operacao deseha realizar (I,C,R,F): '
+start=$(date +%s.%N)
+git clone -q -b "$branch" "$repo" "$dest/velmora"
+cd "$dest/velmora"
+make run <"$dest/in" >"$dest/log" 2>&1 &
+mpid=$!
+exec 4>"$dest/in"
+# The prompt ends with no line break: look for it in the whole file, every 20 ms.
+until grep -qF "$prompt" "$dest/log"; do sleep 0.02; done
+end=$(date +%s.%N)
+printf 'F\nS\n\n' >&4
+exec 4>&-
+wait $mpid || true
+echo "fresh clone -> first prompt: $(echo "$end - $start" | bc) s"
+times >"$dest/times"; echo "children user, sys: $(tail -1 "$dest/times")"
+echo "lines before the prompt: $(grep -c '' "$dest/log")"
+echo "log: $dest/log"
+uptime
