@@ -1,8 +1,10 @@
 // The picture as a PNG file, encoded by libpng's simplified writer into a new file.
 #include "kit/picture_png.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <png.h>
 #include <vector>
@@ -39,7 +41,10 @@ bool picture_save_png(Picture& p, const std::string& dir, std::string* name, std
     image.height = PICTURE_H;
     image.format = PNG_FORMAT_RGB;
     if (png_image_write_to_stdio(&image, nf.f, 0, rgb.data(), PICTURE_W * 3, nullptr) == 0) {
-        *why = std::string("cannot encode the picture: ") + image.message;
+        const int e = errno;
+        // A failed write (a full disk) is told in the system's words, not libpng's.
+        *why = std::ferror(nf.f) ? std::string("cannot write the file: ") + std::strerror(e)
+                                 : std::string("cannot encode the picture: ") + image.message;
         png_image_free(&image);
         new_file_discard(&nf);
         return false;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -144,6 +147,51 @@ TEST_F(PicturePng, ADirectoryThatCannotTakeAFileGivesTheReason) {
         EXPECT_EQ(name, "untouched");
     }
     EXPECT_EQ(names_in(dir.path), std::set<std::string>{"plain"});
+}
+
+// A write that fails (here: past the file size limit, as on a full disk) names no file. The
+// save runs in a child process, which alone has the limit. A black picture fails when the
+// file is synced, a busy one while it is encoded.
+TEST_F(PicturePng, AFailedWriteLeavesNoFileAndGivesTheReason) {
+    struct Case {
+        bool busy;
+        const char* what;
+    } cases[] = {{false, "black picture"}, {true, "busy picture"}};
+    for (const Case& c : cases) {
+        TempDir d;
+        headless_reset();
+        ASSERT_EQ(initwindow(640, 480), 0);
+        if (c.busy)
+            for (int i = 0; i < 400; ++i) {
+                setcolor(i % 256);
+                circle(320, 240, i);
+                line(0, i, 639, 479 - i);
+            }
+        int result[2];
+        ASSERT_EQ(pipe(result), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+            const rlimit limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string name, why;
+            const bool saved = picture_save_png(kit_picture(), d.path, &name, &why);
+            const std::string report = saved ? "saved " + name : why;
+            (void)!write(result[1], report.data(), report.size());
+            _exit(0);
+        }
+        close(result[1]);
+        std::string report;
+        char buf[256];
+        for (ssize_t n; (n = read(result[0], buf, sizeof buf)) > 0;)
+            report.append(buf, static_cast<std::size_t>(n));
+        close(result[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_EQ(report, "cannot write the file: File too large") << c.what;
+        EXPECT_EQ(names_in(d.path), std::set<std::string>{}) << c.what;
+    }
 }
 
 // Both ways of writing unseen: an unnamed file, and one under a temporary name.
