@@ -3,7 +3,10 @@
 // nothing had been typed, and a directory that takes no file gets its reason on stderr.
 #include "editor_window.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,15 +16,21 @@
 
 namespace {
 
-// Control held down while s is pressed and released, as a user types it.
-void ctrl_s(XServer& x) {
+// The keys held down in this order, then released in the reverse order, as a user types a
+// chord such as Control+S. The server spaces the presses as a typist would: SDL takes a press
+// in the same millisecond as the last release of that key for the key repeating.
+void chord(XServer& x, std::initializer_list<KeySym> keys) {
+    constexpr unsigned long TYPING_MS = 20;
     Display* d = x.display();
-    const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), s = XKeysymToKeycode(d, XK_s);
-    XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
-    XTestFakeKeyEvent(d, s, True, CurrentTime);
-    XTestFakeKeyEvent(d, s, False, CurrentTime);
-    XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+    for (KeySym k : keys)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, TYPING_MS);
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
     XSync(d, False);
+}
+
+void ctrl_s(XServer& x) {
+    chord(x, {XK_Control_L, XK_s});
 }
 
 int differing_pixels(const Shot& a, const Shot& b) {
@@ -86,6 +95,27 @@ TEST_F(PictureSave, CtrlSKeepsWhatTheWindowShowsAndNeverReplacesAFile) {
                               "\nSalvando Desenho...\n\n" + PAUSE_PROMPT + "\n");
     EXPECT_EQ(read_file(dir.file("desenho.txt")), "L 40 50 240 250 15\nR 400 300 300 200 12\n"
                                                   "C 500 120 50 200\nL 100 400 600 400 200\n");
+}
+
+// Keys are served in order: once Ctrl+S has answered, every key before it has been seen.
+TEST_F(PictureSave, OnlyControlWithSSaves) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    x->focus(win);
+    chord(*x, {XK_s});
+    chord(*x, {XK_Shift_L, XK_s});
+    chord(*x, {XK_Control_L, XK_Shift_L, XK_s});
+    chord(*x, {XK_Control_L, XK_Alt_L, XK_s});
+    chord(*x, {XK_Control_L, XK_a});
+    ctrl_s(*x);
+    ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
+    EXPECT_EQ(app->out(), START + PROMPT);
+    ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT)) << "the editor no longer answers";
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"desenho.png", "desenho.txt", "editor-cfg.txt"}));
 }
 
 // A working directory the editor may read but not write: as root (who may write anywhere)
