@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -18,8 +17,9 @@
 #include "kit/headless.h"
 #include "kit/new_file.h"
 #include "kit/picture_png.h"
-#include "tests/support/test_support.h"
+#include "tests/support/process.h"
 #include "tests/support/shot.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -150,8 +150,8 @@ TEST_F(PicturePng, ADirectoryThatCannotTakeAFileGivesTheReason) {
 }
 
 // A write that fails (here: past the file size limit, as on a full disk) names no file. The
-// save runs in a child process, which alone has the limit. A black picture fails when the
-// file is synced, a busy one while it is encoded.
+// save runs in a child process, which alone has the limit; it prints what it was told. A black
+// picture fails when the file is synced, a busy one while it is encoded.
 TEST_F(PicturePng, AFailedWriteLeavesNoFileAndGivesTheReason) {
     struct Case {
         bool busy;
@@ -167,28 +167,19 @@ TEST_F(PicturePng, AFailedWriteLeavesNoFileAndGivesTheReason) {
                 circle(320, 240, i);
                 line(0, i, 639, 479 - i);
             }
-        int result[2];
-        ASSERT_EQ(pipe(result), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
-            const rlimit limit{100, 100};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            std::string name, why;
-            const bool saved = picture_save_png(kit_picture(), d.path, &name, &why);
-            const std::string report = saved ? "saved " + name : why;
-            (void)!write(result[1], report.data(), report.size());
-            _exit(0);
-        }
-        close(result[1]);
-        std::string report;
-        char buf[256];
-        for (ssize_t n; (n = read(result[0], buf, sizeof buf)) > 0;)
-            report.append(buf, static_cast<std::size_t>(n));
-        close(result[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        Child saver(
+            [&] {
+                std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+                const rlimit limit{100, 100};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                std::string name, why;
+                const bool saved = picture_save_png(kit_picture(), d.path, &name, &why);
+                std::fputs(saved ? ("saved " + name).c_str() : why.c_str(), stdout);
+                return 0;
+            },
+            d.path);
+        ASSERT_EQ(saver.wait_exit(10000), 0) << c.what;
+        const std::string report = saver.out();
         EXPECT_EQ(report, "cannot write the file: File too large") << c.what;
         EXPECT_EQ(names_in(d.path), std::set<std::string>{}) << c.what;
     }
