@@ -29,6 +29,6 @@ exec 4>&-
 wait $mpid || true
 echo "fresh clone -> first prompt: $(echo "$end - $start" | bc) s"
 times >"$dest/times"; echo "children user, sys: $(tail -1 "$dest/times")"
-echo "lines before the prompt: $(grep -c '' "$dest/log")"
+echo "lines make run printed (whole run, the editor's own included): $(grep -c '' "$dest/log")"
 echo "log: $dest/log"
 uptime
