@@ -17,8 +17,8 @@
 namespace {
 
 // The keys held down in this order, then released in the reverse order, as a user types a
-// chord such as Control+S. The server spaces the presses as a typist would: SDL takes a press
-// in the same millisecond as the last release of that key for the key repeating.
+// chord such as Control+S. The server spaces the presses as a typist would: sent in the same
+// millisecond, a press of a key just released is lost on its way through SDL.
 void chord(XServer& x, std::initializer_list<KeySym> keys) {
     constexpr unsigned long TYPING_MS = 20;
     Display* d = x.display();
