@@ -4,14 +4,46 @@
 #include "kit/new_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int LAST_IN_SERIES = 9999;
+
+// A file under a temporary name would outlive a process that ends during the save (the run
+// ending on the main thread while the window thread saves): the name is kept in static
+// storage, which outlives the saver's frame, and removed at the exit. One save at a time is
+// covered, the window's own.
+std::mutex pending_lock;
+char pending_name[PATH_MAX + 32]; // guarded by pending_lock, as is pending
+bool pending = false;
+
+void remove_pending() {
+    const std::lock_guard<std::mutex> g(pending_lock);
+    if (pending) unlink(pending_name);
+    pending = false;
+}
+
+void note_pending(const std::string& name) {
+    static const bool registered =
+        atexit(remove_pending) == 0 && at_quick_exit(remove_pending) == 0;
+    if (!registered || name.size() >= sizeof pending_name) return;
+    const std::lock_guard<std::mutex> g(pending_lock);
+    std::memcpy(pending_name, name.c_str(), name.size() + 1);
+    pending = true;
+}
+
+// Called once the name is gone.
+void forget_pending(const std::string& name) {
+    const std::lock_guard<std::mutex> g(pending_lock);
+    if (pending && name == pending_name) pending = false;
+}
 
 std::string system_words(const std::string& what) {
     return what + ": " + std::strerror(errno);
@@ -63,6 +95,7 @@ int open_named(NewFile* nf) {
         nf->temporary.clear();
         return -1;
     }
+    note_pending(nf->temporary);
     // mkstemp makes the file private; it gets what creating it afresh would give.
     const mode_t mask = umask(0);
     umask(mask);
@@ -70,6 +103,7 @@ int open_named(NewFile* nf) {
         const int e = errno;
         close(fd);
         unlink(nf->temporary.c_str());
+        forget_pending(nf->temporary);
         nf->temporary.clear();
         errno = e;
         return -1;
@@ -97,6 +131,7 @@ bool new_file_open(const std::string& dir, const std::string& stem, const std::s
         *why = system_words("cannot create a file in " + where(dir));
         close(fd);
         if (!nf->temporary.empty()) unlink(nf->temporary.c_str());
+        forget_pending(nf->temporary);
         nf->temporary.clear();
         return false;
     }
@@ -133,6 +168,9 @@ bool new_file_publish(NewFile* nf, std::string* name, std::string* why) {
 void new_file_discard(NewFile* nf) {
     if (nf->f != nullptr) std::fclose(nf->f);
     nf->f = nullptr;
-    if (!nf->temporary.empty()) unlink(nf->temporary.c_str());
+    if (!nf->temporary.empty()) {
+        unlink(nf->temporary.c_str());
+        forget_pending(nf->temporary);
+    }
     nf->temporary.clear();
 }

@@ -13,6 +13,7 @@ struct NewFile {
 
 // Opens an unnamed file in dir where the system allows it, else one under a temporary name
 // (always so when allow_unnamed is false). false with *why when dir cannot take a new file.
+// Until it is published or discarded, an exit of the process removes a temporary name.
 bool new_file_open(const std::string& dir, const std::string& stem, const std::string& ext,
                    NewFile* nf, std::string* why, bool allow_unnamed = true);
 

@@ -209,6 +209,26 @@ TEST_P(NewFileTest, NoNameShowsTheContentBeforeItIsPublished) {
     EXPECT_EQ(names_in(dir.path), std::set<std::string>{"desenho.png"}) << "nothing left";
 }
 
+// A process that ends in the midst of a save (exit or quick_exit) leaves nothing behind.
+TEST_P(NewFileTest, AnExitDuringTheSaveLeavesNothing) {
+    for (const bool quick : {false, true}) {
+        TempDir d;
+        Child saver(
+            [&] {
+                NewFile nf;
+                std::string why;
+                if (!new_file_open(d.path, "desenho", ".png", &nf, &why, GetParam())) return 2;
+                std::fputs("half", nf.f);
+                std::fflush(nf.f);
+                if (quick) std::quick_exit(0);
+                std::exit(0);
+            },
+            d.path);
+        EXPECT_EQ(saver.wait_exit(10000), 0);
+        EXPECT_EQ(names_in(d.path), std::set<std::string>{}) << (quick ? "quick_exit" : "exit");
+    }
+}
+
 // Savers at the same time never take one name twice: each file keeps its own content.
 TEST_P(NewFileTest, SaversAtOnceGetOneNameEach) {
     constexpr int THREADS = 6, EACH = 5;
