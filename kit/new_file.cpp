@@ -3,6 +3,7 @@
 // is free. link() fails on a name that exists, so two savers never take the same name.
 #include "kit/new_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -88,27 +89,24 @@ int open_unnamed(const std::string& dir) {
     return open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); // the umask applies
 }
 
+// Created with O_EXCL under a name of this process's own, so that the umask applies as to
+// any new file: reading the umask would mean setting it, under the other thread's feet.
 int open_named(NewFile* nf) {
-    nf->temporary = path_in(nf->dir, nf->stem + nf->ext + ".tmp-XXXXXX");
-    const int fd = mkstemp(nf->temporary.data());
-    if (fd < 0) {
-        nf->temporary.clear();
-        return -1;
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        nf->temporary = path_in(nf->dir, nf->stem + nf->ext + ".tmp-" + std::to_string(getpid()) +
+                                             "-" + std::to_string(serial++));
+        const int fd = open(nf->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            note_pending(nf->temporary);
+            return fd;
+        }
+        if (errno != EEXIST) break;
     }
-    note_pending(nf->temporary);
-    // mkstemp makes the file private; it gets what creating it afresh would give.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
-        const int e = errno;
-        close(fd);
-        unlink(nf->temporary.c_str());
-        forget_pending(nf->temporary);
-        nf->temporary.clear();
-        errno = e;
-        return -1;
-    }
-    return fd;
+    const int e = errno;
+    nf->temporary.clear();
+    errno = e;
+    return -1;
 }
 
 } // namespace

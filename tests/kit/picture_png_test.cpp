@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -227,6 +228,23 @@ TEST_P(NewFileTest, AnExitDuringTheSaveLeavesNothing) {
         EXPECT_EQ(saver.wait_exit(10000), 0);
         EXPECT_EQ(names_in(d.path), std::set<std::string>{}) << (quick ? "quick_exit" : "exit");
     }
+}
+
+// The file gets what creating it afresh would give: 0666 less the umask (set in a child).
+TEST_P(NewFileTest, TheFileHasTheModeTheUmaskGives) {
+    Child saver(
+        [&] {
+            umask(027);
+            NewFile nf;
+            std::string name, why;
+            if (!new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam())) return 2;
+            return new_file_publish(&nf, &name, &why) ? 0 : 3;
+        },
+        dir.path);
+    ASSERT_EQ(saver.wait_exit(10000), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("desenho.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 // Savers at the same time never take one name twice: each file keeps its own content.
