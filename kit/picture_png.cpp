@@ -20,6 +20,7 @@ std::vector<unsigned char> rgb_rows(Picture& p) {
     std::vector<unsigned char> rgb(static_cast<std::size_t>(PICTURE_W) * PICTURE_H * 3);
     unsigned char* out = rgb.data();
     std::lock_guard<std::mutex> g(p.lock);
+    if (!p.drawn_on) return rgb; // all black: its pages are left unread, as the window does
     for (const auto& row : p.pixels)
         for (const std::uint32_t v : row) {
             *out++ = static_cast<unsigned char>(v >> 16);

@@ -91,6 +91,16 @@ TEST_F(PicturePng, HoldsThePicturesExactPixelsAs640By480Rgb) {
     EXPECT_EQ(png.at(550, 120), 0xC80000u) << "colour 200 is (200, 0, 0)";
 }
 
+TEST_F(PicturePng, AnUndrawnPictureIsAllBlack) {
+    std::string name, why;
+    ASSERT_TRUE(picture_save_png(kit_picture(), dir.path, &name, &why)) << why;
+    Shot png;
+    ASSERT_TRUE(load_png(dir.file(name), &png, &why)) << why;
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 480);
+    EXPECT_EQ(std::count(png.pixels.begin(), png.pixels.end(), 0u), 640 * 480);
+}
+
 // Names already taken, whatever they are, are skipped and left exactly as they were.
 TEST_F(PicturePng, TakesTheFirstFreeNameAndReplacesNothing) {
     struct Case {
