@@ -60,15 +60,30 @@ std::string nome_temporario(const std::string& nome) {
     return t;
 }
 
+// The process's file-creation mask. Read from /proc where it can be: setting the mask to read it
+// would, for a moment, change it for every thread, the window's own file saves among them.
+mode_t mascara_de_criacao() {
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char linha[256];
+        unsigned mascara = 0;
+        bool achada = false;
+        while (!achada && std::fgets(linha, sizeof linha, f))
+            achada = std::sscanf(linha, "Umask: %o", &mascara) == 1;
+        std::fclose(f);
+        if (achada) return static_cast<mode_t>(mascara);
+    }
+    const mode_t mascara = umask(0);
+    umask(mascara);
+    return mascara;
+}
+
 // Where a rename would change the file: so it is written in place. *modo gets the permission
 // bits a replacement must have. False when the name cannot be saved at all.
 bool escolhe_caminho(const std::string& nome, bool* no_lugar, mode_t* modo) {
     struct stat st;
     if (lstat(nome.c_str(), &st) != 0) {
         if (errno != ENOENT) return false;
-        const mode_t mascara = umask(0);
-        umask(mascara);
-        *modo = 0666 & ~mascara;
+        *modo = 0666 & ~mascara_de_criacao();
         *no_lugar = false;
         return true;
     }
