@@ -1,6 +1,6 @@
 // The window on SDL2, served by a thread of the kit's own: it opens the window, turns SDL's mouse
-// events into reports for the core, paints the picture through the native framebuffer (no GL),
-// repaints on demand and on exposure, and ends the process when the window is closed.
+// events into reports for the core, paints the picture (through the native framebuffer on X11,
+// no GL), repaints on demand and on exposure, and ends the process when the window is closed.
 #include <SDL.h>
 
 #include <atomic>
@@ -21,6 +21,7 @@
 #include "kit/window_sdl_present.h"
 #include "kit/window_sdl_start.h"
 #include "kit/window_sdl_wait.h"
+#include "kit/window_x11.h"
 #include "kit/x11_lost_display.h"
 
 namespace {
@@ -122,11 +123,18 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
+        present_picture(w.window, true);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        x11_window_changed(w.window, PICTURE_W, PICTURE_H); // the size is fixed
         present_picture(w.window, true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (w.close_ends_process) end_process();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        x11_window_changed(w.window, PICTURE_W, PICTURE_H);
         break;
     default:
         break;
@@ -194,18 +202,44 @@ std::string no_window_system(const char* driver) {
     return why + ".";
 }
 
+// Where both an X display and a Wayland socket are given, X11 honours the window's place.
+// When neither answers, SDL's own order of drivers is tried, whose failure tells why.
+int init_video() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return SDL_Init(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return SDL_Init(SDL_INIT_VIDEO);
+}
+
+// X11's native framebuffer is the fast path, with no GL behind it. Other drivers have none:
+// there the window surface goes through a renderer.
+void choose_framebuffer(const char* driver) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, std::strcmp(driver, "x11") == 0 ? "0" : "1");
+}
+
+// The outer corner at (left, top), moved out from under panels into the work area.
+void open_place(SDL_Window* window, int* left, int* top) {
+    int x = 0, y = 0;
+    x11_work_area_corner(window, &x, &y);
+    if (*left >= x && *top >= y) return;
+    *left = *left > x ? *left : x;
+    *top = *top > y ? *top : y;
+    SDL_SetWindowPosition(window, *left, *top); // before the window is framed: its outer corner
+}
+
 void serve_window(Opening* o, int left, int top, const std::string& title,
                   bool close_ends_process) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // native framebuffer, no GL behind it
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");       // the pointer is not followed outside
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");       // Ctrl+C in the console is no close
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0"); // the pointer is not followed outside
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C in the console is no close
     // A press that brings the window to the front is a press like any other; without this SDL
     // drops a press that comes within 10 ms of the window gaining the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     int started = 0;
     {
         const SparedStart spared;
-        started = SDL_Init(SDL_INIT_VIDEO);
+        started = init_video();
     }
     if (started != 0) {
         finish_opening(*o, false, SDL_GetError());
@@ -218,9 +252,10 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
         finish_opening(*o, false, why);
         return;
     }
+    choose_framebuffer(driver);
     repaint_event.store(SDL_RegisterEvents(1));
     SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), left, top, PICTURE_W, PICTURE_H, SDL_WINDOW_SHOWN);
+        SDL_CreateWindow(title.c_str(), left, top, PICTURE_W, PICTURE_H, SDL_WINDOW_HIDDEN);
     if (!window) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -234,8 +269,18 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
     wait_setup(window, repaint_event.load());
     SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
     if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss();
+    open_place(window, &left, &top);
+    x11_show_without_focus(window);
     place_outer_corner(window, left, top);
-    present_picture(window, true);
+    // A driver that makes a window but cannot put a picture in it shows nobody anything.
+    if (!present_picture(window, true)) {
+        const std::string why = std::string("The window cannot be shown: ") + SDL_GetError();
+        SDL_SetEventFilter(nullptr, nullptr);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        finish_opening(*o, false, why);
+        return;
+    }
     finish_opening(*o, true, "");
     serve(served);
 }

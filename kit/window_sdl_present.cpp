@@ -33,9 +33,9 @@ void copy_box(const Picture& p, SDL_Surface* surface, const SDL_Rect& r) {
 
 } // namespace
 
-void present_picture(SDL_Window* window, bool whole) {
+bool present_picture(SDL_Window* window, bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return;
+    if (!surface) return false;
     const int w = surface->w < PICTURE_W ? surface->w : PICTURE_W;
     const int h = surface->h < PICTURE_H ? surface->h : PICTURE_H;
     SDL_Rect r{0, 0, w, h};
@@ -44,16 +44,14 @@ void present_picture(SDL_Window* window, bool whole) {
         std::lock_guard<std::mutex> g(p.lock);
         const PictureBox box = picture_take_changed(p); // a whole present shows it too
         if (!whole) {
-            if (!box.any || box.left >= w || box.top >= h) return;
+            if (!box.any || box.left >= w || box.top >= h) return true;
             r = SDL_Rect{box.left, box.top, SDL_min(box.right, w - 1) - box.left + 1,
                          SDL_min(box.bottom, h - 1) - box.top + 1};
         }
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         copy_box(p, surface, r);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
-    if (whole)
-        SDL_UpdateWindowSurface(window);
-    else
-        SDL_UpdateWindowSurfaceRects(window, &r, 1);
+    if (whole) return SDL_UpdateWindowSurface(window) == 0;
+    return SDL_UpdateWindowSurfaceRects(window, &r, 1) == 0;
 }

@@ -5,5 +5,5 @@ struct SDL_Window;
 
 // Copies the picture into the window surface and presents it: all of it when whole (the window
 // was uncovered, shown or its surface made anew), else only the box drawn in since the last
-// present, and nothing when nothing was drawn.
-void present_picture(SDL_Window* window, bool whole);
+// present, and nothing when nothing was drawn. False when the window has no surface to show.
+bool present_picture(SDL_Window* window, bool whole);

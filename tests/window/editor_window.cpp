@@ -28,11 +28,20 @@ std::string hex(std::uint32_t v) {
 
 void EditorWindow::start(const std::vector<std::string>& env,
                          const std::vector<std::string>& wrapper, unsigned dir_mode) {
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    start_editor(env, wrapper, dir_mode);
+}
+
+void EditorWindow::start_server() {
     try {
         x = std::make_unique<XServer>();
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }
+}
+
+void EditorWindow::start_editor(const std::vector<std::string>& env,
+                                const std::vector<std::string>& wrapper, unsigned dir_mode) {
     write_file(dir.file("editor-cfg.txt"), CONFIG);
     std::vector<std::string> all = {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                     LEAK_SUPPRESSIONS};
@@ -50,7 +59,7 @@ void EditorWindow::start(const std::vector<std::string>& env,
     ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << "no command prompt; stdout:\n"
                                                  << app->out() << "\nstderr:\n"
                                                  << app->err();
-    win = x->find_window(WINDOW_TITLE, 5000);
+    win = find_editor_window();
     ASSERT_NE(win, 0u) << "no window titled \"" << WINDOW_TITLE << "\"";
     area = x->client_area(win);
 }

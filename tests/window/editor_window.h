@@ -28,6 +28,12 @@ class EditorWindow : public ::testing::Test {
     // working directory once the configuration is in it.
     void start(const std::vector<std::string>& env = {},
                const std::vector<std::string>& wrapper = {}, unsigned dir_mode = 0);
+    // The same in two steps, for a test that sets the desktop up in between.
+    void start_server();
+    void start_editor(const std::vector<std::string>& env = {},
+                      const std::vector<std::string>& wrapper = {}, unsigned dir_mode = 0);
+    // The editor's window once it is shown: a top-level of its own where no window manager runs.
+    virtual Window find_editor_window() { return x->find_window(WINDOW_TITLE, 5000); }
     // Console input, then waits until `until` shows on standard output after it.
     ::testing::AssertionResult say(const std::string& input, const std::string& until);
     // A real left click at a drawing-area point, then waits for `until` (normally the echo).

@@ -1,0 +1,292 @@
+// Window managers, a panel, EWMH requests and a nested weston for the real-window tests.
+#include "tests/support/desktop.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+long now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Atom atom(XServer& x, const char* name) {
+    return XInternAtom(x.display(), name, False);
+}
+
+std::vector<long> longs(XServer& x, Window w, const char* name, Atom type) {
+    Atom got = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(x.display(), w, atom(x, name), 0, 1024, False, type, &got, &format,
+                           &count, &after, &data) == Success &&
+        data && got == type && format == 32) {
+        const long* v = reinterpret_cast<const long*>(data);
+        items.assign(v, v + count);
+    }
+    if (data) XFree(data);
+    return items;
+}
+
+void set_longs(XServer& x, Window w, const char* name, Atom type, const std::vector<long>& v) {
+    XChangeProperty(x.display(), w, atom(x, name), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(v.data()), int(v.size()));
+}
+
+// A client message to the root, the way EWMH has programs ask the window manager.
+void ask(XServer& x, Window w, const char* message, std::initializer_list<long> data) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom(x, message);
+    e.xclient.format = 32;
+    int i = 0;
+    for (long d : data)
+        e.xclient.data.l[i++] = d;
+    XSendEvent(x.display(), x.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(x.display());
+}
+
+bool wm_announced(XServer& x) {
+    std::vector<long> check = longs(x, x.root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty()) return false;
+    std::vector<long> self = longs(x, Window(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return !self.empty() && self[0] == check[0];
+}
+
+} // namespace
+
+bool wait_x(Display* dpy, const std::function<bool()>& holds, int timeout_ms,
+            const std::function<void(const XEvent&)>& seen) {
+    const long end = now_ms() + timeout_ms;
+    for (;;) {
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (seen) seen(e);
+        }
+        if (holds()) return true;
+        const long left = end - now_ms();
+        if (left <= 0) return false;
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&p, 1, int(left));
+    }
+}
+
+namespace {
+
+bool managed(XServer& x, Window w) {
+    for (long c : longs(x, x.root(), "_NET_CLIENT_LIST", XA_WINDOW))
+        if (Window(c) == w) return true;
+    return false;
+}
+
+// A window manager announces itself before its start-up is over, and some (openbox) drop the
+// windows mapped in between: it is ready once it manages a window of the test's own, mapped
+// anew each half second until it does.
+bool manages_windows(XServer& x) {
+    Window probe = XCreateSimpleWindow(x.display(), x.root(), 0, 0, 10, 10, 0, 0, 0);
+    bool ready = false;
+    for (int tries = 0; tries < 20 && !ready; ++tries) {
+        XUnmapWindow(x.display(), probe);
+        XMapWindow(x.display(), probe);
+        XFlush(x.display());
+        ready = wait_x(
+            x.display(), [&] { return managed(x, probe); }, 500);
+    }
+    XDestroyWindow(x.display(), probe);
+    XSync(x.display(), False);
+    return ready;
+}
+
+} // namespace
+
+WindowManager::WindowManager(XServer& x, const std::string& name) {
+    // fluxbox's wallpaper helper finds no program to set one here and says so in a window of
+    // its own, which takes the focus: a helper that does nothing comes first on the path.
+    std::filesystem::create_directories(home_.file("bin"));
+    write_file(home_.file("bin/fbsetbg"), "#!/bin/sh\nexit 0\n");
+    chmod(home_.file("bin/fbsetbg").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    XSelectInput(x.display(), x.root(), PropertyChangeMask);
+    process_ =
+        std::make_unique<Child>(name, home_.path,
+                                std::vector<std::string>{x.env(), "HOME=" + home_.path,
+                                                         "PATH=" + home_.file("bin") + ":" +
+                                                             (path ? path : "/usr/bin:/bin")});
+    auto running = [&] { return process_->wait_exit(0) == -1; };
+    if (!wait_x(
+            x.display(), [&] { return wm_announced(x) || !running(); }, 10000) ||
+        !running())
+        throw std::runtime_error(name + " did not come up: " + process_->out() + process_->err());
+    if (!manages_windows(x))
+        throw std::runtime_error(name + " manages no window: " + process_->out() + process_->err());
+}
+
+namespace ewmh {
+
+Rect frame_extents(XServer& x, Window w) {
+    std::vector<long> e = longs(x, w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (e.size() < 4) return {};
+    return {int(e[0]), int(e[2]), int(e[1]), int(e[3])};
+}
+
+Rect work_area(XServer& x) {
+    std::vector<long> area = longs(x, x.root(), "_NET_WORKAREA", XA_CARDINAL);
+    std::vector<long> desktop = longs(x, x.root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    std::size_t at = desktop.empty() ? 0 : std::size_t(desktop[0]) * 4;
+    if (at + 4 > area.size()) at = 0;
+    if (area.size() < 4) return {};
+    return {int(area[at]), int(area[at + 1]), int(area[at + 2]), int(area[at + 3])};
+}
+
+bool has_state(XServer& x, Window w, const char* state) {
+    for (long a : longs(x, w, "_NET_WM_STATE", XA_ATOM))
+        if (Atom(a) == atom(x, state)) return true;
+    return false;
+}
+
+bool size_state(XServer& x, Window w) {
+    return has_state(x, w, "_NET_WM_STATE_MAXIMIZED_VERT") ||
+           has_state(x, w, "_NET_WM_STATE_MAXIMIZED_HORZ") ||
+           has_state(x, w, "_NET_WM_STATE_FULLSCREEN");
+}
+
+void add_state(XServer& x, Window w, const char* state, const char* second) {
+    ask(x, w, "_NET_WM_STATE", {1, long(atom(x, state)), second ? long(atom(x, second)) : 0L, 2});
+}
+
+void iconify(XServer& x, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom(x, "WM_CHANGE_STATE");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = IconicState;
+    XSendEvent(x.display(), x.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(x.display());
+}
+
+void activate(XServer& x, Window w) {
+    ask(x, w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+}
+
+Window active(XServer& x) {
+    std::vector<long> a = longs(x, x.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return a.empty() ? 0 : Window(a[0]);
+}
+
+Window find_client(XServer& x, const std::string& title, int timeout_ms) {
+    Window found = 0;
+    wait_x(
+        x.display(),
+        [&] {
+            for (long w : longs(x, x.root(), "_NET_CLIENT_LIST", XA_WINDOW))
+                if (x.title(Window(w)) == title) found = Window(w);
+            return found != 0;
+        },
+        timeout_ms);
+    return found;
+}
+
+bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen) {
+    const char* above = "_NET_WM_STATE_ABOVE";
+    const bool before = has_state(x, own, above);
+    for (bool now : {!before, before}) { // toggled there and back: no lasting change
+        ask(x, own, "_NET_WM_STATE", {2, long(atom(x, above)), 0, 2});
+        if (!wait_x(
+                x.display(), [&] { return has_state(x, own, above) == now; }, 5000, seen))
+            return false;
+    }
+    return true;
+}
+
+} // namespace ewmh
+
+void chord(XServer& x, const char* held, const char* key) {
+    Display* d = x.display();
+    const KeyCode h = XKeysymToKeycode(d, XStringToKeysym(held));
+    const KeyCode k = XKeysymToKeycode(d, XStringToKeysym(key));
+    XTestFakeKeyEvent(d, h, True, CurrentTime);
+    XTestFakeKeyEvent(d, k, True, CurrentTime);
+    XTestFakeKeyEvent(d, k, False, CurrentTime);
+    XTestFakeKeyEvent(d, h, False, CurrentTime);
+    XSync(d, False);
+}
+
+Window normal_window(XServer& x, const Rect& r, const char* title) {
+    XSetWindowAttributes a{};
+    a.background_pixel = 0x404040;
+    a.event_mask = PropertyChangeMask | StructureNotifyMask | KeyPressMask | FocusChangeMask;
+    Window w =
+        XCreateWindow(x.display(), x.root(), r.x, r.y, unsigned(r.width), unsigned(r.height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+    XStoreName(x.display(), w, title);
+    XSizeHints place{}; // the user's place: window managers that place windows keep it
+    place.flags = USPosition;
+    place.x = r.x;
+    place.y = r.y;
+    XSetWMNormalHints(x.display(), w, &place);
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(x.display(), w, &hints);
+    XMapRaised(x.display(), w);
+    XFlush(x.display());
+    // Framed windows become viewable when their frame is mapped, which tells this client nothing.
+    return x.wait_viewable(w, true, 5000) ? w : 0;
+}
+
+Window top_panel(XServer& x, int height) {
+    const int width = DisplayWidth(x.display(), DefaultScreen(x.display()));
+    XSetWindowAttributes a{};
+    a.background_pixel = 0x202020;
+    Window w = XCreateWindow(x.display(), x.root(), 0, 0, unsigned(width), unsigned(height), 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &a);
+    XStoreName(x.display(), w, "panel");
+    set_longs(x, w, "_NET_WM_WINDOW_TYPE", XA_ATOM, {long(atom(x, "_NET_WM_WINDOW_TYPE_DOCK"))});
+    set_longs(x, w, "_NET_WM_STRUT", XA_CARDINAL, {0, 0, height, 0});
+    set_longs(x, w, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL,
+              {0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0});
+    XMapWindow(x.display(), w);
+    XFlush(x.display());
+    return wait_x(
+               x.display(), [&] { return ewmh::work_area(x).y == height; }, 5000)
+               ? w
+               : 0;
+}
+
+NestedWeston::NestedWeston(XServer& x, int width, int height) {
+    chmod(runtime_.path.c_str(), 0700); // weston wants its runtime directory private
+    const std::string config = runtime_.file("weston.ini");
+    write_file(config, "[core]\nidle-time=0\n\n"
+                       "[shell]\npanel-position=none\nlocking=false\nanimation=none\n"
+                       "startup-animation=none\nbackground-color=0xff336699\n");
+    process_ = std::make_unique<Child>(
+        "weston", runtime_.path,
+        std::vector<std::string>{x.env(), "XDG_RUNTIME_DIR=" + runtime_.path, "WAYLAND_DISPLAY",
+                                 "WAYLAND_SOCKET"},
+        std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman", "--socket=" + socket_,
+                                 "--width=" + std::to_string(width),
+                                 "--height=" + std::to_string(height), "--config=" + config});
+    output_ = x.find_window("Weston Compositor - screen0", 10000);
+    if (!output_) throw std::runtime_error("weston did not come up: " + process_->err());
+    // The shell paints the background once it runs: the desktop is ready then.
+    const Rect area = x.client_area(output_);
+    for (long end = now_ms() + 10000;
+         x.pixel(area.x + width / 2, area.y + height / 2) != BACKGROUND;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        if (now_ms() > end) throw std::runtime_error("weston's shell did not paint its background");
+}

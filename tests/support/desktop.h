@@ -1,0 +1,72 @@
+// Real desktops inside a test's own Xvfb: a stock window manager, a panel that reserves the top
+// of the screen, the EWMH requests other programs send, and a nested Wayland compositor.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/test_support.h"
+#include "tests/support/xserver.h"
+
+// Waits until holds() is true, re-testing after each X event that reaches the test's
+// connection (select the events first), each of which goes to seen() too; false on time-out.
+bool wait_x(Display* dpy, const std::function<bool()>& holds, int timeout_ms,
+            const std::function<void(const XEvent&)>& seen = nullptr);
+
+// A window manager started in the server with a home of its own; up once it announces itself.
+class WindowManager {
+  public:
+    // Throws std::runtime_error when it is not installed or does not come up.
+    WindowManager(XServer& x, const std::string& name);
+
+  private:
+    TempDir home_;
+    std::unique_ptr<Child> process_;
+};
+
+// The EWMH and ICCCM requests a window manager acts on, as any program may send them.
+namespace ewmh {
+Rect frame_extents(XServer& x, Window w); // left, top as x, y; right, bottom as width, height
+Rect work_area(XServer& x);               // of the current desktop
+bool has_state(XServer& x, Window w, const char* state);
+bool size_state(XServer& x, Window w); // maximised or fullscreen
+void add_state(XServer& x, Window w, const char* state, const char* second = nullptr);
+void iconify(XServer& x, Window w);
+void activate(XServer& x, Window w);
+Window active(XServer& x);
+// The managed client window with that title; 0 on time-out.
+Window find_client(XServer& x, const std::string& title, int timeout_ms);
+// Returns once the window manager has handled every request sent before: a state of the
+// test's own window is toggled through it and back, and awaited; false on time-out.
+bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen = nullptr);
+} // namespace ewmh
+
+// A key pressed with another held down, as a user presses a window manager's shortcut.
+void chord(XServer& x, const char* held, const char* key);
+
+// A plain window of the test's own in the normal layer, for the window manager to manage;
+// 0 when it is not shown.
+Window normal_window(XServer& x, const Rect& area, const char* title);
+// A dock that reserves `height` pixels at the top of the screen, as a panel does; 0 when the
+// work area does not make room for it.
+Window top_panel(XServer& x, int height);
+
+// weston on its x11 backend, as one window of the server: a solid background, no panel.
+class NestedWeston {
+  public:
+    NestedWeston(XServer& x, int width, int height); // throws when it does not come up
+    std::string env() const { return "WAYLAND_DISPLAY=" + socket_; }
+    std::string runtime_env() const { return "XDG_RUNTIME_DIR=" + runtime_.path; }
+    Window output() const { return output_; }
+    static constexpr std::uint32_t BACKGROUND = 0x336699;
+
+  private:
+    TempDir runtime_;
+    std::string socket_ = "wayland-velmora";
+    std::unique_ptr<Child> process_;
+    Window output_ = 0;
+};

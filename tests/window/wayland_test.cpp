@@ -1,0 +1,160 @@
+// The window on a native Wayland session: weston runs nested in the test's own Xvfb and the
+// editor gets only its socket; real clicks reach it through weston's output window. And the
+// choice between X11 and Wayland when both or neither answer.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "editor_window.h"
+#include "tests/support/desktop.h"
+
+namespace {
+
+constexpr int OUTPUT_W = 800, OUTPUT_H = 600;
+
+void sleep_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The compositor places the window where it likes: the drawing area is the 640 x 480 block of
+// black, which nothing else on the desktop is.
+bool find_black_area(const Shot& s, Rect* found) {
+    for (int y = 0; y + 480 <= s.height; ++y)
+        for (int x = 0; x + 640 <= s.width; ++x) {
+            if (s.at(x, y) != 0 || (x > 0 && s.at(x - 1, y) == 0) || (y > 0 && s.at(x, y - 1) == 0))
+                continue;
+            if (s.at(x + 639, y) == 0 && s.at(x, y + 479) == 0 && s.at(x + 639, y + 479) == 0 &&
+                s.at(x + 320, y + 240) == 0) {
+                *found = {x, y, 640, 480};
+                return true;
+            }
+        }
+    return false;
+}
+
+} // namespace
+
+class OnWayland : public EditorWindow {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start_server());
+        try {
+            weston = std::make_unique<NestedWeston>(*x, OUTPUT_W, OUTPUT_H);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        output = x->client_area(weston->output());
+    }
+
+    // The editor with only the Wayland socket: no X display to fall back on.
+    void start_on_wayland(const std::vector<std::string>& more = {}) {
+        write_file(dir.file("editor-cfg.txt"), CONFIG);
+        std::vector<std::string> env = {"DISPLAY", weston->env(), weston->runtime_env(),
+                                        "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS};
+        env.insert(env.end(), more.begin(), more.end());
+        app = std::make_unique<Child>(VELMORA_BIN, dir.path, env);
+        ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << app->out() << app->err();
+    }
+
+    // Until the compositor shows the black drawing area; the screen places it.
+    ::testing::AssertionResult wait_window(int timeout_ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        do {
+            Shot s = x->grab(output);
+            Rect r;
+            if (find_black_area(s, &r)) {
+                area = {output.x + r.x, output.y + r.y, 640, 480};
+                return ::testing::AssertionSuccess();
+            }
+            sleep_ms(20);
+        } while (std::chrono::steady_clock::now() < end);
+        return ::testing::AssertionFailure() << "no window shown by the compositor";
+    }
+
+    // weston's x11 output follows the pointer by its moves, and takes the place of the pointer
+    // anew when the pointer enters its window: each press comes from outside.
+    void enter_and_click(int px, int py) {
+        x->move_pointer(output.x + OUTPUT_W + 50, output.y + OUTPUT_H + 50);
+        x->move_pointer(sx(px), sy(py));
+        x->button(1, true);
+        x->button(1, false);
+    }
+
+    ::testing::AssertionResult wayland_pick(int px, int py, const std::string& until) {
+        sleep_ms(120); // the pick clears the queue just after its text is out
+        const std::size_t from = app->out().size();
+        enter_and_click(px, py);
+        if (app->wait_output(until, 5000, from)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no \"" << until << "\"; stdout:\n" << app->out();
+    }
+
+    std::unique_ptr<NestedWeston> weston;
+    Rect output;
+};
+
+// Shown, exact picks, the drawing on screen, and the close button of the frame that libdecor
+// draws ending the run with status 0.
+TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"WAYLAND_DEBUG=client"})); // its requests logged
+    ASSERT_TRUE(wait_window(5000));
+    EXPECT_NE(app->err().find(".set_title(\"Windows BGI\")"), std::string::npos)
+        << "the toplevel got no title";
+    EXPECT_EQ(x->find_window(WINDOW_TITLE, 0), 0u) << "an X11 window: this was no Wayland run";
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    ASSERT_TRUE(wayland_pick(10, 20, echo(1, 10, 20)));
+    ASSERT_TRUE(
+        wayland_pick(600, 400, echo(2, 600, 400) + inserted('L', 10, 20, 600, 400, 15) + PROMPT));
+    x->move_pointer(output.x + OUTPUT_W + 50, 0); // weston's cursor off the pixels looked at
+    expect_pixels({{10, 20, 0xFFFFFF, "first end"},
+                   {305, 210, 0xFFFFFF, "middle"},
+                   {305, 220, 0, "beside the line"},
+                   {600, 420, 0, "below the second end"}});
+    screenshot();
+
+    // libdecor's frame: a title bar of 24 pixels over the drawing area, the close button at its
+    // right end.
+    const std::string before = app->out();
+    enter_and_click(628, -12);
+    EXPECT_EQ(app->wait_exit(5000), 0);
+    EXPECT_EQ(app->out(), before);
+}
+
+// A driver that makes a window but cannot put a picture in it: here SDL's own switch turns the
+// only way to show one off. That is a failed opening, with the pick ending the run.
+TEST_F(OnWayland, AWindowThatCannotBeShownIsAFailedOpening) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"SDL_FRAMEBUFFER_ACCELERATION=0"}));
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    EXPECT_EQ(app->wait_exit(5000), 0);
+    EXPECT_NE(app->err().find("Error"), std::string::npos) << app->err();
+    EXPECT_NE(app->err().find("Drawing operation was attempted when there was no current window."),
+              std::string::npos)
+        << app->err();
+}
+
+// With both an X display and a Wayland socket the window stays on X11, where its place holds.
+TEST_F(OnWayland, BothDisplaysGiveAnX11WindowAtItsPlace) {
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    app = std::make_unique<Child>(VELMORA_BIN, dir.path,
+                                  std::vector<std::string>{x->env(), weston->env(),
+                                                           weston->runtime_env(), "SDL_VIDEODRIVER",
+                                                           LEAK_SUPPRESSIONS});
+    ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << app->err();
+    win = x->find_window(WINDOW_TITLE, 5000);
+    ASSERT_NE(win, 0u) << "no X11 window";
+    EXPECT_EQ(x->client_area(win), (Rect{0, 0, 640, 480}));
+}
+
+// An X display that does not answer and no Wayland socket: the failed opening tells why in the
+// words of SDL's own search of drivers, and the first pick ends the run.
+TEST(DriverChoice, ADisplayThatDoesNotAnswerIsAFailedOpening) {
+    TempDir dir;
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    RunResult r = run_program(VELMORA_BIN, dir.path, "I\nL\n",
+                              {"DISPLAY=:999999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                               "XDG_RUNTIME_DIR=" + dir.path, LEAK_SUPPRESSIONS},
+                              10000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("No window system is available"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("x11: "), std::string::npos) << r.err;
+}
