@@ -15,6 +15,9 @@
 
 namespace {
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+Display* display = nullptr; // window thread only
+#endif
 int display_fd = -1;          // window thread only
 Uint32 repaint_type = 0;      // window thread only
 std::atomic<int> wake_fd{-1}; // -1: SDL's own wait
@@ -28,7 +31,8 @@ void wait_setup(SDL_Window* window, Uint32 repaint) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd < 0) return;
-    display_fd = ConnectionNumber(info.info.x11.display);
+    display = info.info.x11.display;
+    display_fd = ConnectionNumber(display);
     repaint_type = repaint;
     wake_fd.store(fd);
 #else
@@ -44,6 +48,12 @@ bool next_event(SDL_Event* e) {
         // Reads the socket and Xlib's buffer dry first: what a present's sync has read in
         // would not wake the poll below.
         if (SDL_PollEvent(e)) return true;
+            // SDL reads the socket once per round of polls, not at each poll: events that a
+            // handler's round trip (a present's sync, a property read) brought into Xlib's queue
+            // during the round would sleep there, unseen by the poll. The next poll reads them.
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (XEventsQueued(display, QueuedAlready) > 0) continue;
+#endif
         pollfd fds[2] = {{display_fd, POLLIN, 0}, {wake, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
