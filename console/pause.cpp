@@ -38,8 +38,7 @@ void restaura_ao_sair() {
 
 // The actions the wait replaced, by signal number; only default actions are replaced, so a
 // signal ignored since the start (nohup) stays ignored.
-struct sigaction acoes_anteriores[_NSIG];
-bool substituida[_NSIG];
+t_tratadores tratadores;
 termios terminal_bruto;
 
 void restaura_e_repete(int sinal) {
@@ -69,27 +68,14 @@ void suspende(int sinal) {
     errno = erro;
 }
 
-void substitui(int sinal, void (*tratador)(int)) {
-    struct sigaction atual {};
-    if (sigaction(sinal, nullptr, &atual) != 0 || atual.sa_handler != SIG_DFL ||
-        (atual.sa_flags & SA_SIGINFO) != 0)
-        return;
-    struct sigaction acao {};
-    acao.sa_handler = tratador;
-    sigemptyset(&acao.sa_mask);
-    substituida[sinal] = sigaction(sinal, &acao, &acoes_anteriores[sinal]) == 0;
-}
-
 void instala_tratadores() {
-    para_cada_sinal_que_termina([](int sinal) { substitui(sinal, restaura_e_repete); });
-    substitui(SIGTSTP, suspende);
+    para_cada_sinal_que_termina(
+        [](int sinal) { substitui_se_padrao(tratadores, sinal, restaura_e_repete); });
+    substitui_se_padrao(tratadores, SIGTSTP, suspende);
 }
 
 void remove_tratadores() {
-    for (int sinal = 1; sinal < _NSIG; ++sinal) {
-        if (substituida[sinal]) sigaction(sinal, &acoes_anteriores[sinal], nullptr);
-        substituida[sinal] = false;
-    }
+    restaura_tratadores(tratadores);
 }
 
 // A line from a pipe or a file: the rest of a line already begun is not the answer.

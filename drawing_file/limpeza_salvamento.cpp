@@ -20,8 +20,7 @@ volatile std::sig_atomic_t pendente = 0;
 std::mutex trava; // held through a step; taken for good by the early end
 sigset_t mascara_anterior;
 
-struct sigaction acoes_anteriores[_NSIG];
-bool substituida[_NSIG];
+t_tratadores tratadores; // the ending signals' actions while a save runs
 
 // The process ends right after: the lock is never given back, so no step begins again.
 void no_fim_antecipado() {
@@ -42,23 +41,12 @@ void no_sinal(int sinal) {
 void salvamento_inicia() {
     static const bool registrado = at_quick_exit(no_fim_antecipado) == 0;
     (void)registrado;
-    para_cada_sinal_que_termina([](int sinal) {
-        struct sigaction atual {};
-        if (sigaction(sinal, nullptr, &atual) != 0 || atual.sa_handler != SIG_DFL ||
-            (atual.sa_flags & SA_SIGINFO) != 0)
-            return;
-        struct sigaction acao {};
-        acao.sa_handler = no_sinal;
-        sigemptyset(&acao.sa_mask);
-        substituida[sinal] = sigaction(sinal, &acao, &acoes_anteriores[sinal]) == 0;
-    });
+    para_cada_sinal_que_termina(
+        [](int sinal) { substitui_se_padrao(tratadores, sinal, no_sinal); });
 }
 
 void salvamento_termina() {
-    for (int sinal = 1; sinal < _NSIG; ++sinal) {
-        if (substituida[sinal]) sigaction(sinal, &acoes_anteriores[sinal], nullptr);
-        substituida[sinal] = false;
-    }
+    restaura_tratadores(tratadores);
 }
 
 void trecho_inicia() {

@@ -25,13 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+#include "probe_child.h"
 
-double now_ms() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+namespace {
 
 void sleep_ms(int ms) {
     timespec t{ms / 1000, (ms % 1000) * 1000000L};
@@ -44,38 +40,12 @@ void sleep_ms(int ms) {
     std::exit(1);
 }
 
-pid_t child = -1;
 int child_in = -1, child_out = -1;
 std::string seen;
 
-void on_alarm(int) {
-    if (child > 0) kill(child, SIGKILL);
-    const char msg[] = "session_probe: time-out\n";
-    ssize_t ignored = write(2, msg, sizeof msg - 1);
-    (void)ignored;
-    _exit(1);
-}
-
 void spawn(const char* dir, const char* program) {
-    int in[2], out[2];
-    if (pipe(in) || pipe(out)) fail("pipe");
-    child = fork();
-    if (child < 0) fail("fork");
-    if (child == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(dir) != 0) _exit(126);
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    child_in = in[1];
-    child_out = out[0];
+    char* const argv[] = {const_cast<char*>(program), nullptr};
+    if (start_piped(dir, argv, &child_in, &child_out) < 0) fail("cannot start the program");
 }
 
 // Reads the child's output until `text` shows after byte `from`; the time it was seen.
@@ -185,8 +155,7 @@ int main(int argc, char** argv) {
     }
     const bool velmora = std::strcmp(argv[2], "velmora") == 0;
     signal(SIGPIPE, SIG_IGN);
-    signal(SIGALRM, on_alarm);
-    alarm(60);
+    end_after(60);
     Display* d = XOpenDisplay(nullptr);
     if (!d) fail("no display");
     XSetErrorHandler(ignore_errors);
@@ -202,7 +171,7 @@ int main(int argc, char** argv) {
     const Damage damage = XDamageCreate(d, w, XDamageReportNonEmpty);
     sleep_ms(50); // the first paint is done
 
-    const double cpu_prompt = idle_percent(child, 500);
+    const double cpu_prompt = idle_percent(probe_child, 500);
 
     if (velmora) {
         const std::size_t from = seen.size();
@@ -210,15 +179,15 @@ int main(int argc, char** argv) {
         await_output("Use o mouse para selecionar os pontos...\n", from);
     }
     sleep_ms(30); // the pick has begun waiting
-    const double cpu_pick = idle_percent(child, 500);
+    const double cpu_pick = idle_percent(probe_child, 500);
 
-    const long s0 = main_thread_switches(child);
+    const long s0 = main_thread_switches(probe_child);
     for (int i = 0; i < 1000; ++i) {
         XTestFakeMotionEvent(d, -1, wx + 200 + i % 200, wy + 100 + (i / 200) * 20, CurrentTime);
         XSync(d, False);
     }
     sleep_ms(100);
-    const long wakeups = main_thread_switches(child) - s0;
+    const long wakeups = main_thread_switches(probe_child) - s0;
 
     const int x1 = 100, y1 = 120, x2 = 300, y2 = 250;
     XTestFakeMotionEvent(d, -1, wx + x1, wy + y1, CurrentTime);
@@ -259,7 +228,7 @@ int main(int argc, char** argv) {
     while (read(child_out, buf, sizeof buf) > 0) {
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(probe_child, &status, 0);
     std::printf("%.4f %.4f %ld %.3f %.3f\n", echo_ms, draw_ms, wakeups, cpu_prompt, cpu_pick);
     return 0;
 }

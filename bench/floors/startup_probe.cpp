@@ -14,15 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "probe_child.h"
+
 namespace {
-
-double now_ms() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-pid_t child = -1;
 
 // The process's peak resident memory so far (VmHWM), in KiB; -1 when it cannot be read.
 long peak_rss_kb(pid_t pid) {
@@ -31,14 +25,6 @@ long peak_rss_kb(pid_t pid) {
     while (std::getline(f, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
-}
-
-void on_alarm(int) {
-    if (child > 0) kill(child, SIGKILL);
-    const char msg[] = "startup_probe: time-out\n";
-    ssize_t ignored = write(2, msg, sizeof msg - 1);
-    (void)ignored;
-    _exit(1);
 }
 
 } // namespace
@@ -51,47 +37,32 @@ int main(int argc, char** argv) {
     const char* dir = argv[1];
     std::string marker = argv[2];
     std::string input = argv[3];
-    int in[2], out[2];
-    if (pipe(in) || pipe(out)) return 1;
     signal(SIGPIPE, SIG_IGN);
-    signal(SIGALRM, on_alarm);
-    alarm(30);
+    end_after(30);
 
-    double start = now_ms();
-    child = fork();
+    int to_child = -1, from_child = -1;
+    const double start = now_ms();
+    const pid_t child = start_piped(dir, argv + 4, &to_child, &from_child);
     if (child < 0) return 1;
-    if (child == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(dir) != 0) _exit(126);
-        execv(argv[4], argv + 4);
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
 
     std::string seen;
     double shown = -1;
     long peak_kb = -1;
     char buf[4096];
     while (true) {
-        ssize_t n = read(out[0], buf, sizeof buf);
+        ssize_t n = read(from_child, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         seen.append(buf, std::size_t(n));
         if (shown < 0 && seen.find(marker) != std::string::npos) {
             shown = now_ms() - start;
             peak_kb = peak_rss_kb(child);
-            if (!input.empty() && write(in[1], input.data(), input.size()) < 0) break;
-            close(in[1]);
-            in[1] = -1;
+            if (!input.empty() && write(to_child, input.data(), input.size()) < 0) break;
+            close(to_child);
+            to_child = -1;
         }
     }
-    if (in[1] >= 0) close(in[1]);
+    if (to_child >= 0) close(to_child);
     int status = 0;
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child) return 1;

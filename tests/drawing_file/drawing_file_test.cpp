@@ -31,14 +31,6 @@ const std::vector<t_primitivas> EXAMPLE = {
 };
 const std::string EXAMPLE_FILE = "L 10 20 110 220 15\nC 300 200 50 4\nR 50 60 150 160 2\n";
 
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool regular_file(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

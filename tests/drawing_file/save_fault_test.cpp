@@ -30,14 +30,6 @@ std::string new_drawing() {
     return s;
 }
 
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // How the file is saved: through an unnamed file, through a named one where the filesystem has
 // no unnamed files, or in place (here because desenho.txt has a second link).
 enum Path { UNNAMED, NAMED, IN_PLACE };

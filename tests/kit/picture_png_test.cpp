@@ -24,11 +24,9 @@
 
 namespace {
 
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
+std::set<std::string> name_set(const std::string& dir) {
+    const std::vector<std::string> names = names_in(dir);
+    return {names.begin(), names.end()};
 }
 
 // Big-endian 32-bit value at offset `at` of a byte string.
@@ -62,7 +60,7 @@ TEST_F(PicturePng, HoldsThePicturesExactPixelsAs640By480Rgb) {
     std::string name, why;
     ASSERT_TRUE(picture_save_png(kit_picture(), dir.path, &name, &why)) << why;
     EXPECT_EQ(name, "desenho.png");
-    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"desenho.png"});
+    EXPECT_EQ(name_set(dir.path), std::set<std::string>{"desenho.png"});
 
     // The header itself: 8 bits per channel, colour type 2 (RGB, no alpha, no palette).
     const std::string bytes = read_file(dir.file("desenho.png"));
@@ -132,7 +130,7 @@ TEST_F(PicturePng, TakesTheFirstFreeNameAndReplacesNothing) {
         EXPECT_EQ(name, c.expected);
         std::set<std::string> after = before;
         after.insert(c.expected);
-        EXPECT_EQ(names_in(d.path), after) << "taken: " << c.taken.size() << " names";
+        EXPECT_EQ(name_set(d.path), after) << "taken: " << c.taken.size() << " names";
         for (const std::string& t : c.taken) {
             if (t[0] != '@' && t[0] != '/') {
                 EXPECT_EQ(read_file(d.file(t)), "kept: " + t);
@@ -157,7 +155,7 @@ TEST_F(PicturePng, ADirectoryThatCannotTakeAFileGivesTheReason) {
         EXPECT_EQ(why, c.reason);
         EXPECT_EQ(name, "untouched");
     }
-    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"plain"});
+    EXPECT_EQ(name_set(dir.path), std::set<std::string>{"plain"});
 }
 
 // A write that fails (here: past the file size limit, as on a full disk) names no file. The
@@ -192,7 +190,7 @@ TEST_F(PicturePng, AFailedWriteLeavesNoFileAndGivesTheReason) {
         ASSERT_EQ(saver.wait_exit(10000), 0) << c.what;
         const std::string report = saver.out();
         EXPECT_EQ(report, "cannot write the file: File too large") << c.what;
-        EXPECT_EQ(names_in(d.path), std::set<std::string>{}) << c.what;
+        EXPECT_EQ(name_set(d.path), std::set<std::string>{}) << c.what;
     }
 }
 
@@ -207,17 +205,17 @@ TEST_P(NewFileTest, NoNameShowsTheContentBeforeItIsPublished) {
     std::string why, name;
     ASSERT_TRUE(new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam())) << why;
     std::fputs("whole content", nf.f);
-    for (const std::string& n : names_in(dir.path))
+    for (const std::string& n : name_set(dir.path))
         EXPECT_EQ(n.rfind("desenho.png.tmp-", 0), 0u) << n << " shows before the end";
     ASSERT_TRUE(new_file_publish(&nf, &name, &why)) << why;
     EXPECT_EQ(name, "desenho.png");
-    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"desenho.png"});
+    EXPECT_EQ(name_set(dir.path), std::set<std::string>{"desenho.png"});
     EXPECT_EQ(read_file(dir.file("desenho.png")), "whole content");
 
     ASSERT_TRUE(new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam())) << why;
     std::fputs("given up", nf.f);
     new_file_discard(&nf);
-    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"desenho.png"}) << "nothing left";
+    EXPECT_EQ(name_set(dir.path), std::set<std::string>{"desenho.png"}) << "nothing left";
 }
 
 // A process that ends in the midst of a save (exit or quick_exit) leaves nothing behind.
@@ -236,7 +234,7 @@ TEST_P(NewFileTest, AnExitDuringTheSaveLeavesNothing) {
             },
             d.path);
         EXPECT_EQ(saver.wait_exit(10000), 0);
-        EXPECT_EQ(names_in(d.path), std::set<std::string>{}) << (quick ? "quick_exit" : "exit");
+        EXPECT_EQ(name_set(d.path), std::set<std::string>{}) << (quick ? "quick_exit" : "exit");
     }
 }
 
@@ -282,8 +280,8 @@ TEST_P(NewFileTest, SaversAtOnceGetOneNameEach) {
     for (int t = 0; t < THREADS; ++t)
         for (int i = 0; i < EACH; ++i)
             expected_contents.insert(std::to_string(t) + "." + std::to_string(i));
-    EXPECT_EQ(names_in(dir.path), expected_names);
-    for (const std::string& n : names_in(dir.path))
+    EXPECT_EQ(name_set(dir.path), expected_names);
+    for (const std::string& n : name_set(dir.path))
         contents.insert(read_file(dir.file(n)));
     EXPECT_EQ(contents, expected_contents) << "a save was lost or replaced";
 }

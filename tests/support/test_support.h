@@ -2,6 +2,7 @@
 // process.h) child processes.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "tests/support/process.h"
 
@@ -18,3 +19,5 @@ struct TempDir {
 void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in a directory, sorted: what a save left behind.
+std::vector<std::string> names_in(const std::string& dir);

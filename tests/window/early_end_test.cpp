@@ -30,14 +30,6 @@ void PrintTo(const LossCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class EndedEarly : public EditorWindow, public ::testing::WithParamInterface<LossCase> {};
 
 TEST_P(EndedEarly, LeavesTheOldOrTheNewDrawingAndNothingElse) {
