@@ -22,22 +22,14 @@ startup=$(realpath "$startup") bare=$(realpath "$bare") session=$(realpath "$ses
 xlib=$(realpath "$xlib") save=$(realpath "$save") velmora=$(realpath "$velmora")
 
 work=$(mktemp -d)
-xpid=
 cleanup() {
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(tr -d '\n' <"$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+. "$(dirname "$0")/../private_xvfb.sh"
+start_private_xvfb "$work"
 mkdir "$work/run" "$work/save"
 printf '$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n' >"$work/run/editor-cfg.txt"
 

@@ -6,12 +6,10 @@
 set -euo pipefail
 repo=$(realpath "$1") branch=$2
 dest=$(mktemp -d /tmp/fresh-XXXXXX)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dest/display" 2>/dev/null &
-xpid=$!
+. "$(dirname "$0")/../private_xvfb.sh"
+start_private_xvfb "$dest"
+xpid=$XVFB_PID
 trap 'kill $xpid 2>/dev/null || true' EXIT
-until [ -s "$dest/display" ]; do sleep 0.1; done
-export DISPLAY=:$(tr -d '\n' <"$dest/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 mkfifo "$dest/in"
 : >"$dest/log"
 prompt='Qual operacao deseha realizar (I,C,R,F): '
