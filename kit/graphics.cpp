@@ -120,11 +120,6 @@ unsigned mouseeventcount() {
     return mouse_count();
 }
 
-void waitmouseevent(unsigned seen) {
-    need_window();
-    mouse_wait(seen);
-}
-
 void waitmouseclick(int kind) {
     need_window();
     mouse_wait_queued(kind);

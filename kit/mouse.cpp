@@ -1,6 +1,6 @@
 // Mouse state shared by the window thread (writer) and the main thread (reader), under one mutex.
-// A report wakes only the waiters it concerns: those of any report, and those of its own kind,
-// so that a pick waiting for a press sleeps through the pointer's motion.
+// A report wakes only the waiters of its own kind, so that a pick waiting for a press sleeps
+// through the pointer's motion.
 #include "kit/mouse.h"
 
 #include <condition_variable>
@@ -25,7 +25,6 @@ struct MouseState {
     std::int16_t x = 0, y = 0;
     Entry queue[KINDS];
     unsigned count = 0;
-    int count_waiters = 0;        // blocked in mouse_wait
     int kind_waiters[KINDS] = {}; // blocked in mouse_wait_queued, by kind
     // The last plain left press, waiting to be paired into a double click.
     bool press_armed = false;
@@ -106,7 +105,7 @@ void mouse_report(int kind, int x, int y, unsigned time_ms) {
     {
         std::lock_guard<std::mutex> g(s.lock);
         const int taken = take_report(s, kind, x, y, time_ms);
-        wake = taken != 0 && (s.count_waiters > 0 || s.kind_waiters[taken - MOUSE_FIRST_KIND] > 0);
+        wake = taken != 0 && s.kind_waiters[taken - MOUSE_FIRST_KIND] > 0;
     }
     // Woken after the lock is free, the waiter does not at once sleep again on the lock; the
     // state is never destroyed, so it may be notified outside it.
@@ -154,16 +153,6 @@ unsigned mouse_count() {
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.count;
-}
-
-void mouse_wait(unsigned seen) {
-    MouseState& s = state();
-    std::unique_lock<std::mutex> g(s.lock);
-    if (s.count != seen) return;
-    backend_pick_waiting();
-    ++s.count_waiters;
-    s.changed.wait(g, [&] { return s.count != seen; });
-    --s.count_waiters;
 }
 
 void mouse_wait_queued(int kind) {

@@ -21,5 +21,4 @@ int mouse_x();
 int mouse_y();
 
 unsigned mouse_count();           // grows with every report kept
-void mouse_wait(unsigned seen);   // blocks until mouse_count() != seen
 void mouse_wait_queued(int kind); // blocks until a report of that kind is queued; no other wakes it

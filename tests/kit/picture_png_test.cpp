@@ -18,6 +18,7 @@
 #include "kit/headless.h"
 #include "kit/new_file.h"
 #include "kit/picture_png.h"
+#include "kit_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/shot.h"
 #include "tests/support/test_support.h"
@@ -37,13 +38,8 @@ unsigned be32(const std::string& bytes, std::size_t at) {
     return v;
 }
 
-class PicturePng : public ::testing::Test {
+class PicturePng : public KitTest {
   protected:
-    void SetUp() override {
-        headless_reset();
-        ASSERT_EQ(initwindow(640, 480), 0);
-    }
-    void TearDown() override { headless_reset(); }
     TempDir dir;
 };
 

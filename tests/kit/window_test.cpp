@@ -55,7 +55,7 @@ TEST_F(WindowTest, EveryOperationWithoutAWindowEndsTheProcessWithStatusZero) {
         [] { mousex(); },
         [] { mousey(); },
         [] { mouseeventcount(); },
-        [] { waitmouseevent(0); },
+        [] { waitmouseclick(WM_LBUTTONDOWN); },
         [] { peekmouseclick(WM_LBUTTONDOWN, nullptr, nullptr); },
     };
     headless_fail_open("no display");
