@@ -7,7 +7,7 @@
 
 #include "editor/command_loop.h"
 #include "kit/graphics.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 #include "run/run_globals.h"
 #include "tests/support/mouse_player.h"
 

@@ -2,7 +2,7 @@
 // and the scripted mouse, which clicks as soon as each pick waits, on the headless window.
 #include "editor/command_loop.h"
 #include "kit/graphics.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 #include "run/run_globals.h"
 #include "tests/support/mouse_player.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/graphics.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 
 namespace {
 

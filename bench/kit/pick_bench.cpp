@@ -10,7 +10,7 @@
 
 #include "editor/picking.h"
 #include "kit/graphics.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The command loop through a scripted console and the headless window.
 #include "editor_session.h"
 #include "kit/graphics.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 #include "run/run_globals.h"
 
 #include <cstdlib>

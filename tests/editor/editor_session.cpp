@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/command_loop.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 #include "tests/support/test_support.h"
 
 Session run_editor(const std::string& console, const std::vector<Point>& picks) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "kit/graphics.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 
 using Points = std::set<std::pair<int, int>>;
 

@@ -15,7 +15,7 @@
 
 #include "kit/backend.h"
 #include "kit/graphics.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 #include "kit/new_file.h"
 #include "kit/picture_png.h"
 #include "kit_fixture.h"

@@ -1,5 +1,5 @@
 // The environment SDL's start-up sees, and that it is given back whole afterwards.
-#include "kit/window_sdl_start.h"
+#include "kit/sdl/window_sdl_start.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 
 namespace {
 // The console of these sessions is a file, so a session can only be stuck in a pick: after

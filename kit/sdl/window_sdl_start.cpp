@@ -5,7 +5,7 @@
 //   SDL can ask it to hold off the screensaver; SDL holds it off through X11 as well.
 // The environment is changed only while the window thread runs SDL_Init; the main thread waits
 // meanwhile, so nothing reads the environment at the same time.
-#include "kit/window_sdl_start.h"
+#include "kit/sdl/window_sdl_start.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // A line drawn by a click changes a few hundred pixels; copying and putting the whole 640 x 480
 // picture for it would cost a 1.2 MB copy and a full-window put. Only the changed box goes.
-#include "kit/window_sdl_present.h"
+#include "kit/sdl/window_sdl_present.h"
 
 #include <SDL.h>
 

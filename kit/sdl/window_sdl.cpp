@@ -18,11 +18,11 @@
 #include "kit/picture.h"
 #include "kit/picture_png.h"
 #include "kit/report_kinds.h"
-#include "kit/window_sdl_present.h"
-#include "kit/window_sdl_start.h"
-#include "kit/window_sdl_wait.h"
-#include "kit/window_x11.h"
-#include "kit/x11_lost_display.h"
+#include "kit/sdl/window_sdl_present.h"
+#include "kit/sdl/window_sdl_start.h"
+#include "kit/sdl/window_sdl_wait.h"
+#include "kit/sdl/window_x11.h"
+#include "kit/sdl/x11_lost_display.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // window through the X server: a round trip of its own for every repaint. An eventfd beside the
 // display's socket wakes the window thread directly. The thread drains everything SDL can read
 // before it sleeps, so nothing Xlib has already buffered waits behind the sleep.
-#include "kit/window_sdl_wait.h"
+#include "kit/sdl/window_sdl_wait.h"
 
 #include <SDL_syswm.h>
 

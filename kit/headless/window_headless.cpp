@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kit/backend.h"
-#include "kit/headless.h"
+#include "kit/headless/headless.h"
 #include "kit/mouse.h"
 #include "kit/picture.h"
 

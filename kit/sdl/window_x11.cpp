@@ -1,7 +1,7 @@
 // The window's dealings with an X11 window manager, in Xlib on SDL's own connection: the work
 // area, a map that leaves the keyboard focus alone, and undoing maximise, fullscreen and resize,
 // which some window managers carry out in spite of min = max size hints.
-#include "kit/window_x11.h"
+#include "kit/sdl/window_x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
