@@ -1,0 +1,17 @@
+// The opening handshake: initwindow starts the window thread and waits until the thread says
+// that the window is shown or has failed, and why.
+#pragma once
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+struct Opening {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool opened = false;
+    std::string why;
+};
+
+// On the window thread: the opening is over, shown (opened) or failed with why.
+void finish_opening(Opening& o, bool opened, const std::string& why);
