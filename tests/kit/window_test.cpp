@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "editor/picking.h"
+#include "tests/support/capture.h"
 #include "tests/support/console_texts.h"
 
 namespace {
@@ -32,15 +33,15 @@ TEST_F(WindowTest, FirstWindowIsNumberZeroAndOnlyOneOpens) {
 
 TEST_F(WindowTest, FailedOpeningShowsTheWindowSystemsWordsAndReturnsMinusOne) {
     headless_fail_open("cannot open display");
-    testing::internal::CaptureStderr();
+    CapturedStderr err;
     EXPECT_EQ(initwindow(640, 480), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: cannot open display\n");
+    EXPECT_EQ(err.take(), "Error: cannot open display\n");
 }
 
 TEST_F(WindowTest, OnlyA640By480AreaCanOpen) {
-    testing::internal::CaptureStderr();
+    CapturedStderr err;
     EXPECT_EQ(initwindow(800, 600), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos);
+    EXPECT_THAT(err.take(), ::testing::StartsWith("Error: "));
     EXPECT_EXIT(line(0, 0, 1, 1), ::testing::ExitedWithCode(0), NO_WINDOW_BOX);
 }
 
@@ -59,9 +60,10 @@ TEST_F(WindowTest, EveryOperationWithoutAWindowEndsTheProcessWithStatusZero) {
         [] { peekmouseclick(WM_LBUTTONDOWN, nullptr, nullptr); },
     };
     headless_fail_open("no display");
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(initwindow(640, 480), -1);
-    testing::internal::GetCapturedStderr();
+    {
+        const CapturedStderr quiet; // the failed opening's box
+        ASSERT_EQ(initwindow(640, 480), -1);
+    }
     for (const auto& op : operations)
         EXPECT_EXIT(op(), ::testing::ExitedWithCode(0), NO_WINDOW_BOX);
 }
