@@ -121,9 +121,12 @@ TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
 }
 
 // A driver that makes a window but cannot put a picture in it: here SDL's own switch turns the
-// only way to show one off. That is a failed opening, with the pick ending the run.
+// only way to show one off. That is a failed opening, with the pick ending the run. SDL shows
+// Wayland's boxes through a helper program, which on a desktop would wait for a user: with no
+// helper on PATH, the box's text goes to stderr.
 TEST_F(OnWayland, AWindowThatCannotBeShownIsAFailedOpening) {
-    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"SDL_FRAMEBUFFER_ACCELERATION=0"}));
+    ASSERT_NO_FATAL_FAILURE(
+        start_on_wayland({"SDL_FRAMEBUFFER_ACCELERATION=0", "PATH=" + dir.file("no-helpers")}));
     ASSERT_TRUE(say("I\nL\n", HINT));
     EXPECT_EQ(app->wait_exit(5000), 0);
     EXPECT_NE(app->err().find("Error"), std::string::npos) << app->err();
