@@ -10,9 +10,6 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
 void backend_error_box(const char* title, const char* text);
 // The picture has changed: show it soon (repaints may be merged).
 void backend_picture_changed();
-// A pick is about to block until the next mouse report; called under the mouse state's lock,
-// so it must not call back into the mouse state.
-void backend_pick_waiting();
 
 // The core's side, for backends.
 Picture& kit_picture();

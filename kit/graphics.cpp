@@ -115,11 +115,6 @@ int mousey() {
     return mouse_y();
 }
 
-unsigned mouseeventcount() {
-    need_window();
-    return mouse_count();
-}
-
 void waitmouseclick(int kind) {
     need_window();
     mouse_wait_queued(kind);

@@ -43,7 +43,6 @@ int mousex();                   // pointer x, from a signed 16-bit value
 int mousey();                   // pointer y, likewise
 
 // Beyond the classic calls: what a pick needs to wait without spinning.
-unsigned mouseeventcount();                    // grows with every mouse report
 void waitmouseclick(int kind);                 // blocks until a report of that kind is queued;
                                                // no report of another kind wakes it
 bool peekmouseclick(int kind, int* x, int* y); // the queued report's position, left queued

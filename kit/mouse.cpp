@@ -3,11 +3,11 @@
 // through the pointer's motion.
 #include "kit/mouse.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
-#include "kit/backend.h"
 #include "kit/picture.h"
 
 namespace {
@@ -24,8 +24,10 @@ struct MouseState {
     std::condition_variable changed;
     std::int16_t x = 0, y = 0;
     Entry queue[KINDS];
-    unsigned count = 0;
     int kind_waiters[KINDS] = {}; // blocked in mouse_wait_queued, by kind
+    unsigned waits_begun = 0;
+    std::condition_variable waits_grew;
+    int waits_watchers = 0; // blocked in mouse_await_waits_beyond
     // The last plain left press, waiting to be paired into a double click.
     bool press_armed = false;
     bool press_released = false;
@@ -71,8 +73,6 @@ void mouse_reset() {
     for (auto& e : s.queue)
         e = Entry{};
     s.press_armed = s.press_released = false;
-    ++s.count; // a waiter sees the fresh state
-    s.changed.notify_all();
 }
 
 namespace {
@@ -93,7 +93,6 @@ int take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
     e.queued = true;
     e.x = s.x;
     e.y = s.y;
-    ++s.count;
     return kind;
 }
 
@@ -149,21 +148,32 @@ int mouse_y() {
     return s.y;
 }
 
-unsigned mouse_count() {
-    MouseState& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    return s.count;
-}
-
 void mouse_wait_queued(int kind) {
     if (!in_range(kind)) return;
     MouseState& s = state();
     std::unique_lock<std::mutex> g(s.lock);
     const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
     if (e.queued) return;
-    backend_pick_waiting();
+    ++s.waits_begun;
+    if (s.waits_watchers > 0) s.waits_grew.notify_all();
     int& waiters = s.kind_waiters[kind - MOUSE_FIRST_KIND];
     ++waiters;
     s.changed.wait(g, [&] { return e.queued; });
     --waiters;
+}
+
+unsigned mouse_waits_begun() {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.waits_begun;
+}
+
+bool mouse_await_waits_beyond(unsigned after, int timeout_ms) {
+    MouseState& s = state();
+    std::unique_lock<std::mutex> g(s.lock);
+    ++s.waits_watchers;
+    const bool grew = s.waits_grew.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                                            [&] { return s.waits_begun > after; });
+    --s.waits_watchers;
+    return grew;
 }

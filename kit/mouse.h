@@ -20,5 +20,10 @@ bool mouse_peek(int kind, int* x, int* y);
 int mouse_x();
 int mouse_y();
 
-unsigned mouse_count();           // grows with every report kept
 void mouse_wait_queued(int kind); // blocks until a report of that kind is queued; no other wakes it
+
+// The blocking waits mouse_wait_queued has begun so far, and a wait until they are more than
+// `after` (false on time-out): a backend that plays a test's mouse, the headless window, posts
+// a click once a pick waits for it.
+unsigned mouse_waits_begun();
+bool mouse_await_waits_beyond(unsigned after, int timeout_ms);

@@ -17,6 +17,6 @@ gtest_discover_tests(test_kit_sdl_start DISCOVERY_TIMEOUT 30)
 
 # Keeping the picture as a PNG file, read back with libpng.
 add_executable(test_picture_png kit/picture_png_test.cpp)
-target_link_libraries(test_picture_png PRIVATE velmora_kit_png velmora_kit_headless test_support
+target_link_libraries(test_picture_png PRIVATE velmora_kit_headless test_support
   test_shot GTest::gtest_main)
 gtest_discover_tests(test_picture_png DISCOVERY_TIMEOUT 30)

@@ -1,9 +1,7 @@
 // A window with no screen: opening succeeds unless a test said otherwise, reports come from the
-// test, and "Error" boxes go to standard error. It also counts the waits of picks, so that a
-// test posts its click only once a pick waits for it.
+// test, and "Error" boxes go to standard error. A test posts its click once a pick waits for
+// it, as the core counts the waits.
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -15,10 +13,8 @@
 
 namespace {
 std::mutex lock;
-std::condition_variable waits_grew;
 bool fail_next = false;
 std::string fail_why;
-unsigned waits = 0;     // blocking waits begun by picks
 unsigned last_time = 0; // the newest report time handed in
 // The waits begun up to the last click: a pick waits once before its press, so a wait beyond
 // these is a pick that still wants its click.
@@ -47,12 +43,6 @@ void backend_error_box(const char* title, const char* text) {
 
 void backend_picture_changed() {}
 
-void backend_pick_waiting() {
-    std::lock_guard<std::mutex> g(lock);
-    ++waits;
-    waits_grew.notify_all();
-}
-
 void headless_reset() {
     {
         std::lock_guard<std::mutex> g(lock);
@@ -61,7 +51,7 @@ void headless_reset() {
     }
     kit_reset();
     std::lock_guard<std::mutex> g(lock);
-    answered_waits = waits;
+    answered_waits = mouse_waits_begun();
 }
 
 void headless_fail_open(const char* why) {
@@ -80,7 +70,7 @@ void headless_click(int x, int y) {
         std::lock_guard<std::mutex> g(lock);
         // Far enough after every earlier report that no rule can pair this press with one before.
         t = last_time + 10 * DOUBLE_CLICK_MS;
-        answered_waits = waits;
+        answered_waits = mouse_waits_begun();
     }
     // The press comes first and carries the position, so a waiting pick wakes to it alone.
     post(WM_LBUTTONDOWN, x, y, t);
@@ -88,22 +78,21 @@ void headless_click(int x, int y) {
 }
 
 bool headless_await_pick(int timeout_ms) {
-    std::unique_lock<std::mutex> g(lock);
-    const unsigned answered = answered_waits;
-    if (timeout_ms <= 0) return waits > answered; // a plain look, for polling callers
-    return waits_grew.wait_for(g, std::chrono::milliseconds(timeout_ms),
-                               [&] { return waits > answered; });
+    unsigned answered = 0;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        answered = answered_waits;
+    }
+    if (timeout_ms <= 0) return mouse_waits_begun() > answered; // a plain look, for pollers
+    return mouse_await_waits_beyond(answered, timeout_ms);
 }
 
 unsigned headless_pick_waits() {
-    std::lock_guard<std::mutex> g(lock);
-    return waits;
+    return mouse_waits_begun();
 }
 
 bool headless_await_pick_wait(unsigned after, int timeout_ms) {
-    std::unique_lock<std::mutex> g(lock);
-    return waits_grew.wait_for(g, std::chrono::milliseconds(timeout_ms),
-                               [&] { return waits > after; });
+    return mouse_await_waits_beyond(after, timeout_ms);
 }
 
 std::uint32_t headless_pixel(int x, int y) {

@@ -100,5 +100,3 @@ void backend_picture_changed() {
     if (SDL_PushEvent(&e) != 1)
         repaint_pending.store(false); // not queued: the next drawing asks again
 }
-
-void backend_pick_waiting() {} // the real window has nothing to tell

@@ -43,7 +43,6 @@ TEST_F(MouseTest, EachKindHasItsOwnQueue) {
 }
 
 TEST_F(MouseTest, KindsOutsideTheRangeAreIgnored) {
-    const unsigned before = mouseeventcount();
     for (int kind : {511, 523, 0, -1, 100000}) {
         headless_report(kind, 50, 60, 100);
         clearmouseclick(kind);
@@ -53,11 +52,9 @@ TEST_F(MouseTest, KindsOutsideTheRangeAreIgnored) {
         EXPECT_EQ(x, -7);
     }
     EXPECT_EQ(mousex(), 0) << "a report of an unknown kind moves nothing";
-    EXPECT_EQ(mouseeventcount(), before);
 }
 
 TEST_F(MouseTest, PositionFollowsReportsAndStaysWhenThePointerLeaves) {
-    const unsigned before = mouseeventcount();
     headless_report(WM_MOUSEMOVE, 639, 479, 10);
     EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(639, 479));
     headless_report(WM_MOUSEMOVE, 120, 7, 20);
@@ -69,7 +66,6 @@ TEST_F(MouseTest, PositionFollowsReportsAndStaysWhenThePointerLeaves) {
     }
     EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(120, 7));
     EXPECT_FALSE(ismouseclick(WM_LBUTTONDOWN));
-    EXPECT_EQ(mouseeventcount() - before, 2u);
 }
 
 TEST_F(MouseTest, EveryReportMovesThePointerWhateverItsKind) {

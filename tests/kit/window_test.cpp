@@ -55,7 +55,6 @@ TEST_F(WindowTest, EveryOperationWithoutAWindowEndsTheProcessWithStatusZero) {
         [] { ismouseclick(WM_LBUTTONDOWN); },
         [] { mousex(); },
         [] { mousey(); },
-        [] { mouseeventcount(); },
         [] { waitmouseclick(WM_LBUTTONDOWN); },
         [] { peekmouseclick(WM_LBUTTONDOWN, nullptr, nullptr); },
     };
