@@ -7,7 +7,8 @@ void headless_reset(); // no window, black picture, colour 15, empty queues, (0,
 void headless_fail_open(const char* why); // the next initwindow fails with this description
 void headless_report(int kind, int x, int y, unsigned time_ms); // one raw report
 void headless_click(int x, int y); // left press and release there; never a double click
-unsigned headless_pick_waits();    // how many times a pick has begun to block
+void headless_key(int key, unsigned modifiers); // a key pressed, as kit/keys.h takes it
+unsigned headless_pick_waits();                 // how many times a pick has begun to block
 bool headless_await_pick_wait(unsigned after, int timeout_ms); // until pick_waits() > after
 bool headless_await_pick(int timeout_ms);   // until a pick waits that no headless_click answered
 std::uint32_t headless_pixel(int x, int y); // 0x00RRGGBB of the picture

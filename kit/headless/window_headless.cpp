@@ -8,6 +8,7 @@
 
 #include "kit/backend.h"
 #include "kit/headless/headless.h"
+#include "kit/keys.h"
 #include "kit/mouse.h"
 #include "kit/picture.h"
 
@@ -75,6 +76,10 @@ void headless_click(int x, int y) {
     // The press comes first and carries the position, so a waiting pick wakes to it alone.
     post(WM_LBUTTONDOWN, x, y, t);
     post(WM_LBUTTONUP, x, y, t + 1);
+}
+
+void headless_key(int key, unsigned modifiers) {
+    key_report(key, modifiers);
 }
 
 bool headless_await_pick(int timeout_ms) {

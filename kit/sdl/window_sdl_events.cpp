@@ -1,14 +1,13 @@
-// SDL's events translated: mouse events into the core's reports, window events into repaints
-// and a fixed size, a close into the end of the process, Ctrl+S into a PNG of the picture.
+// SDL's events translated: mouse events into the core's reports, key presses into the core's
+// keys, window events into repaints and a fixed size, a close into the end of the process.
 #include "kit/sdl/window_sdl_events.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "kit/backend.h"
+#include "kit/keys.h"
 #include "kit/mouse.h"
 #include "kit/picture.h"
-#include "kit/picture_png.h"
 #include "kit/report_kinds.h"
 #include "kit/sdl/window_sdl_present.h"
 #include "kit/sdl/window_x11.h"
@@ -54,12 +53,24 @@ void on_wheel(const Served& w, const SDL_MouseWheelEvent& e) {
     mouse_report(WM_MOUSEWHEEL, x, y, e.timestamp);
 }
 
-// Ctrl+S keeps the picture as a PNG file; no other key does anything.
+// SDL's modifier bits and the core's.
+struct ModifierBits {
+    Uint16 sdl;
+    unsigned core;
+};
+constexpr ModifierBits MODIFIERS[] = {
+    {KMOD_CTRL, KEY_CTRL}, {KMOD_SHIFT, KEY_SHIFT}, {KMOD_ALT, KEY_ALT}, {KMOD_GUI, KEY_SUPER}};
+
+// A press goes to the core with the letter or digit its key types; a key's repeats are no
+// presses. SDL's key codes for letters and digits are their characters, in lower case.
 void on_key(const Served& w, const SDL_KeyboardEvent& e) {
-    const bool ctrl_only =
-        (e.keysym.mod & KMOD_CTRL) != 0 && (e.keysym.mod & (KMOD_SHIFT | KMOD_ALT | KMOD_GUI)) == 0;
-    if (e.windowID == w.id && !e.repeat && e.keysym.sym == SDLK_s && ctrl_only)
-        picture_keep_as_png(kit_picture());
+    if (e.windowID != w.id || e.repeat) return;
+    const SDL_Keycode sym = e.keysym.sym;
+    const bool typed = (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9);
+    unsigned modifiers = 0;
+    for (const ModifierBits& m : MODIFIERS)
+        if (e.keysym.mod & m.sdl) modifiers |= m.core;
+    key_report(typed ? static_cast<int>(sym) : 0, modifiers);
 }
 
 void on_window(const Served& w, const SDL_WindowEvent& e) {

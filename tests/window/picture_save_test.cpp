@@ -2,6 +2,7 @@
 // pixel what the window shows, under the first free name; the console dialogue goes on as if
 // nothing had been typed, and a directory that takes no file gets its reason on stderr.
 #include "editor_window.h"
+#include "tests/support/fault_point.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -95,6 +96,34 @@ TEST_F(PictureSave, CtrlSKeepsWhatTheWindowShowsAndNeverReplacesAFile) {
                               "\nSalvando Desenho...\n\n" + PAUSE_PROMPT + "\n");
     EXPECT_EQ(read_file(dir.file("desenho.txt")), "L 40 50 240 250 15\nR 400 300 300 200 12\n"
                                                   "C 500 120 50 200\nL 100 400 600 400 200\n");
+}
+
+// The save runs beside the window: held at the sync of its file, it stalls neither the picks
+// nor the repaints, and it ends with the picture as it was when the keys were pressed.
+TEST_F(PictureSave, APickEndsAtItsPointWhileASaveIsHeldAtItsSync) {
+    TempDir fifos;
+    FaultPoint fault(fifos.path, "fsync:1:park");
+    ASSERT_NO_FATAL_FAILURE(start(fault.env()));
+    ASSERT_TRUE(insert('L', 40, 50, 240, 250, 15));
+    expect_pixels({{140, 150, rgb_of(15), "line"}});
+    const Shot shown = screenshot("-shown");
+    x->focus(win);
+    ctrl_s(*x);
+    std::string note;
+    ASSERT_TRUE(fault.wait_parked(5000, &note)) << "the save never reached its sync";
+    EXPECT_EQ(note, "fsync reg\n");
+
+    ASSERT_TRUE(say("C\n12\n", "Cor Selecionada: 12\n" + PROMPT));
+    ASSERT_TRUE(insert('R', 400, 300, 300, 200, 12)) << "a pick stalled behind the save";
+    expect_pixels({{350, 200, rgb_of(12), "rectangle drawn during the save"}});
+    EXPECT_EQ(app->err(), "") << "the save ended while held";
+    EXPECT_FALSE(file_exists(dir.file("desenho.png"))) << "a name before the sync";
+
+    fault.release();
+    ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr once the save went on";
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
+    EXPECT_EQ(differing_pixels(saved("desenho.png"), shown), 0)
+        << "desenho.png is not the picture of the key press";
 }
 
 // Keys are served in order: once Ctrl+S has answered, every key before it has been seen.
