@@ -1,11 +1,10 @@
-// The shell pause. Windows has the shell's own "pause" command; elsewhere we wait the same
-// way ourselves: one fresh key press at a terminal, one fresh line from a pipe or a file.
+// The shell pause, waited for here rather than through a shell: one fresh key press at a
+// terminal, one fresh line from a pipe or a file.
 #include "console/pause.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef _WIN32
 #include <cerrno>
 #include <csignal>
 #include <pthread.h>
@@ -15,9 +14,7 @@
 
 #include "console/sinais.h"
 #include "console/token_reader.h"
-#endif
 
-#ifndef _WIN32
 namespace {
 
 constexpr const char* AVISO_PAUSA = "Pressione qualquer tecla para continuar. . . ";
@@ -115,13 +112,9 @@ void espera_tecla() {
 }
 
 } // namespace
-#endif
 
 void pausa_shell(const char* comando) {
     std::fflush(stdout);
-#ifdef _WIN32
-    std::system(comando);
-#else
     (void)comando; // "Pause" and "PAUSE" wait alike here
     std::fputs(AVISO_PAUSA, stdout);
     std::fflush(stdout);
@@ -131,5 +124,4 @@ void pausa_shell(const char* comando) {
         espera_linha();
     std::fputs("\n", stdout);
     std::fflush(stdout);
-#endif
 }

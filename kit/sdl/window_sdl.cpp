@@ -16,13 +16,37 @@
 #include "kit/sdl/window_sdl_place.h"
 #include "kit/sdl/window_sdl_present.h"
 #include "kit/sdl/window_sdl_wait.h"
-#include "kit/sdl/window_x11.h"
 #include "kit/sdl/x11_lost_display.h"
 
 namespace {
 
 std::atomic<Uint32> repaint_event{0}; // 0 until the window thread has registered it
 std::atomic<bool> repaint_pending{false};
+Served served; // window thread only, set before SDL's event filter reads it
+
+// Opens the window and shows it: "" once it is shown, else why not. *window is what was made,
+// for the caller to clean up after a failure.
+std::string open_window(int left, int top, const std::string& title, bool close_ends_process,
+                        SDL_Window** window) {
+    if (init_video() != 0) return SDL_GetError();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!real_window_system(driver)) return no_window_system(driver);
+    repaint_event.store(SDL_RegisterEvents(1));
+    *window = SDL_CreateWindow(title.c_str(), left, top, PICTURE_W, PICTURE_H, SDL_WINDOW_HIDDEN);
+    if (!*window) return SDL_GetError();
+    served = Served{*window, SDL_GetWindowID(*window), close_ends_process};
+    // Set before anything reads events; it discards what SDL has queued so far, the window's
+    // first events, whose one effect (a whole paint) follows below anyway.
+    SDL_SetEventFilter(report_mouse, &served);
+    wait_setup(*window, repaint_event.load());
+    SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
+    if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss();
+    place_window(*window, left, top);
+    // A driver that makes a window but cannot put a picture in it shows nobody anything.
+    if (!present_picture(*window, true))
+        return std::string("The window cannot be shown: ") + SDL_GetError();
+    return "";
+}
 
 [[noreturn]] void serve(const Served& w) {
     for (;;) {
@@ -42,53 +66,18 @@ std::atomic<bool> repaint_pending{false};
 
 void serve_window(Opening* o, int left, int top, const std::string& title,
                   bool close_ends_process) {
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0"); // the pointer is not followed outside
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C in the console is no close
-    // A press that brings the window to the front is a press like any other; without this SDL
-    // drops a press that comes within 10 ms of the window gaining the focus.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (init_video() != 0) {
-        finish_opening(*o, false, SDL_GetError());
-        return;
+    SDL_Window* window = nullptr;
+    const std::string why = open_window(left, top, title, close_ends_process, &window);
+    if (why.empty()) {
+        finish_opening(*o, true, "");
+        serve(served);
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!real_window_system(driver)) {
-        const std::string why = no_window_system(driver);
-        SDL_Quit();
-        finish_opening(*o, false, why);
-        return;
-    }
-    choose_framebuffer(driver);
-    repaint_event.store(SDL_RegisterEvents(1));
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), left, top, PICTURE_W, PICTURE_H, SDL_WINDOW_HIDDEN);
-    if (!window) {
-        const std::string why = SDL_GetError();
-        SDL_Quit();
-        finish_opening(*o, false, why);
-        return;
-    }
-    static const Served served{window, SDL_GetWindowID(window), close_ends_process};
-    // Set before anything reads events; it discards what SDL has queued so far, the window's
-    // first events, whose one effect (a whole paint) follows below anyway.
-    SDL_SetEventFilter(report_mouse, const_cast<Served*>(&served));
-    wait_setup(window, repaint_event.load());
-    SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
-    if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss();
-    open_place(window, &left, &top);
-    x11_show_without_focus(window);
-    place_outer_corner(window, left, top);
-    // A driver that makes a window but cannot put a picture in it shows nobody anything.
-    if (!present_picture(window, true)) {
-        const std::string why = std::string("The window cannot be shown: ") + SDL_GetError();
+    if (window) {
         SDL_SetEventFilter(nullptr, nullptr);
         SDL_DestroyWindow(window);
-        SDL_Quit();
-        finish_opening(*o, false, why);
-        return;
     }
-    finish_opening(*o, true, "");
-    serve(served);
+    SDL_Quit();
+    finish_opening(*o, false, why);
 }
 
 void backend_picture_changed() {

@@ -1,4 +1,4 @@
-// The choice of SDL's video driver, and what each driver is told.
+// The choice of SDL's video driver, and every hint SDL is given.
 #include "kit/sdl/window_sdl_driver.h"
 
 #include <SDL.h>
@@ -10,14 +10,34 @@
 
 namespace {
 
-// Where both an X display and a Wayland socket are given, X11 honours the window's place.
-// When neither answers, SDL's own order of drivers is tried, whose failure tells why.
+// Every hint the kit gives SDL, before its video starts; x11 when X11 is the one driver to try.
+void set_hints(bool x11) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C in the console is no close
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0"); // the pointer is not followed outside
+    // A press that brings the window to the front is a press like any other; without this SDL
+    // drops a press that comes within 10 ms of the window gaining the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (x11) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // X11's native framebuffer is the fast path, with no GL behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+        // SDL's own order of drivers; those with no native framebuffer go through a renderer.
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+}
+
+// Where an X display is given, X11 comes first, even beside a Wayland socket: it honours the
+// window's place. When it does not answer, SDL's own order of drivers is tried, whose failure
+// tells why.
 int first_driver_that_starts() {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return SDL_Init(SDL_INIT_VIDEO);
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) return 0;
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (display && *display) {
+        set_hints(true);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return 0;
+    }
+    set_hints(false);
     return SDL_Init(SDL_INIT_VIDEO);
 }
 
@@ -29,10 +49,7 @@ int init_video() {
 }
 
 bool real_window_system(const char* driver) {
-    static const char* const real[] = {"x11", "wayland", "windows", "cocoa"};
-    for (const char* name : real)
-        if (driver && std::strcmp(driver, name) == 0) return true;
-    return false;
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
 
 std::string no_window_system(const char* driver) {
@@ -47,14 +64,8 @@ std::string no_window_system(const char* driver) {
     return why + ".";
 }
 
-// X11's native framebuffer is the fast path, with no GL behind it. Other drivers have none:
-// there the window surface goes through a renderer.
-void choose_framebuffer(const char* driver) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, std::strcmp(driver, "x11") == 0 ? "0" : "1");
-}
-
 bool window_system_reachable() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    set_hints(false);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const bool real = real_window_system(SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

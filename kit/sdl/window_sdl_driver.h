@@ -1,5 +1,6 @@
-// Which of SDL's video drivers serves the window. SDL falls back to drivers that draw where
-// nobody can see or click; only a real window system's driver counts as an opened window.
+// Which of SDL's video drivers serves the window, and what SDL is told before it starts. SDL
+// falls back to drivers that draw where nobody can see or click; only a real window system's
+// driver counts as an opened window.
 #pragma once
 #include <string>
 
@@ -10,7 +11,5 @@ bool real_window_system(const char* driver);
 // Why no real window system answered, in the window system's own words where SDL has them;
 // shuts SDL's video down.
 std::string no_window_system(const char* driver);
-// How the window surface reaches the screen on this driver.
-void choose_framebuffer(const char* driver);
 // SDL reaches a real window system now; asked only while no window is served.
 bool window_system_reachable();

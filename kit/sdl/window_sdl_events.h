@@ -5,9 +5,9 @@
 
 // What the window thread serves.
 struct Served {
-    SDL_Window* window;
-    Uint32 id;
-    bool close_ends_process;
+    SDL_Window* window = nullptr;
+    Uint32 id = 0;
+    bool close_ends_process = true;
 };
 
 // SDL's event filter, on the window thread: mouse events go to the core the moment SDL makes

@@ -4,7 +4,6 @@
 
 struct SDL_Window;
 
-// Before the window is shown: (left, top) moved into the work area, and the window put there.
-void open_place(SDL_Window* window, int* left, int* top);
-// Once it is shown: the window manager may frame the window; its outer corner goes to (left, top).
-void place_outer_corner(SDL_Window* window, int left, int top);
+// Shows the hidden window, leaving the keyboard focus where it is, with its outer corner at
+// (left, top) or, where that lies under a panel, at the nearest place in the work area.
+void place_window(SDL_Window* window, int left, int top);

@@ -15,9 +15,7 @@
 
 namespace {
 
-#if defined(SDL_VIDEO_DRIVER_X11)
-Display* display = nullptr; // window thread only
-#endif
+Display* display = nullptr;   // window thread only
 int display_fd = -1;          // window thread only
 Uint32 repaint_type = 0;      // window thread only
 std::atomic<int> wake_fd{-1}; // -1: SDL's own wait
@@ -25,7 +23,6 @@ std::atomic<int> wake_fd{-1}; // -1: SDL's own wait
 } // namespace
 
 void wait_setup(SDL_Window* window, Uint32 repaint) {
-#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -35,25 +32,18 @@ void wait_setup(SDL_Window* window, Uint32 repaint) {
     display_fd = ConnectionNumber(display);
     repaint_type = repaint;
     wake_fd.store(fd);
-#else
-    (void)window;
-    (void)repaint;
-#endif
 }
 
 bool next_event(SDL_Event* e) {
     const int wake = wake_fd.load();
     if (wake < 0) return SDL_WaitEvent(e) != 0;
     for (;;) {
-        // Reads the socket and Xlib's buffer dry first: what a present's sync has read in
-        // would not wake the poll below.
+        // Everything SDL can read comes first: the poll below wakes only for bytes still on the
+        // socket. SDL reads the socket once per round of polls, so events that a handler's round
+        // trip (a present's sync, a property read) brought into Xlib's queue during the round
+        // are left to the next round, not to the poll.
         if (SDL_PollEvent(e)) return true;
-            // SDL reads the socket once per round of polls, not at each poll: events that a
-            // handler's round trip (a present's sync, a property read) brought into Xlib's queue
-            // during the round would sleep there, unseen by the poll. The next poll reads them.
-#if defined(SDL_VIDEO_DRIVER_X11)
         if (XEventsQueued(display, QueuedAlready) > 0) continue;
-#endif
         pollfd fds[2] = {{display_fd, POLLIN, 0}, {wake, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
