@@ -23,12 +23,9 @@ enum colors {
     WHITE
 };
 
-// Window
+// Window (one per process, 640 x 480: a further call gets -1; closeflag false ignores a close)
 int initwindow(int width, int height, const char* title = "Windows BGI", int left = 0, int top = 0,
-               bool dbflag = false, bool closeflag = true); // 0 for the first window, -1 on failure
-// Only a 640 x 480 drawing area opens; a failed opening shows an "Error" box first. One window per
-// process: a further call returns -1 and the open window stays current. closeflag false: a close
-// request is ignored instead of ending the process.
+               bool dbflag = false, bool closeflag = true); // 0, or "Error" box and -1 on failure
 
 // Drawing (solid, one pixel wide, clipped to the picture)
 void setcolor(int color);                                 // colour of the drawing calls that follow
@@ -42,7 +39,6 @@ bool ismouseclick(int kind);    // a report of that kind is queued
 int mousex();                   // pointer x, from a signed 16-bit value
 int mousey();                   // pointer y, likewise
 
-// Beyond the classic calls: what a pick needs to wait without spinning.
-void waitmouseclick(int kind);                 // blocks until a report of that kind is queued;
-                                               // no report of another kind wakes it
+// Beyond the classic calls: a pick waits without spinning, woken by its own kind alone
+void waitmouseclick(int kind);                 // sleeps until a report of that kind is queued
 bool peekmouseclick(int kind, int* x, int* y); // the queued report's position, left queued
