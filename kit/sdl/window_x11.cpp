@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "kit/sdl/x11_property.h"
+
 namespace {
 
 struct X11Window {
@@ -30,30 +32,13 @@ Atom atom(Display* dpy, const char* name) {
     return XInternAtom(dpy, name, False);
 }
 
-// A property of 32-bit items (CARDINAL, ATOM, WINDOW), as Xlib hands them: one long each.
-std::vector<long> longs(Display* dpy, Window w, const char* name, Atom type) {
-    Atom got_type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> items;
-    if (XGetWindowProperty(dpy, w, atom(dpy, name), 0, 1024, False, type, &got_type, &format,
-                           &count, &after, &data) == Success &&
-        data && got_type == type && format == 32) {
-        const long* values = reinterpret_cast<const long*>(data);
-        items.assign(values, values + count);
-    }
-    if (data) XFree(data);
-    return items;
-}
-
 // An EWMH window manager names a window of its own on the root, and on that window itself.
 bool window_manager_running(Display* dpy) {
     const Window root = DefaultRootWindow(dpy);
-    const std::vector<long> check = longs(dpy, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    const std::vector<long> check = x11_longs(dpy, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     if (check.empty()) return false;
     const auto wm = static_cast<Window>(check[0]);
-    const std::vector<long> self = longs(dpy, wm, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    const std::vector<long> self = x11_longs(dpy, wm, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     return !self.empty() && static_cast<Window>(self[0]) == wm;
 }
 
@@ -73,7 +58,7 @@ constexpr const char* MAXIMISED_HORZ = "_NET_WM_STATE_MAXIMIZED_HORZ";
 constexpr const char* FULLSCREEN = "_NET_WM_STATE_FULLSCREEN";
 
 bool in_size_state(const X11Window& x) {
-    for (long a : longs(x.dpy, x.win, "_NET_WM_STATE", XA_ATOM))
+    for (long a : x11_longs(x.dpy, x.win, "_NET_WM_STATE", XA_ATOM))
         for (const char* name : {MAXIMISED_VERT, MAXIMISED_HORZ, FULLSCREEN})
             if (static_cast<Atom>(a) == atom(x.dpy, name)) return true;
     return false;
@@ -101,8 +86,8 @@ void x11_work_area_corner(SDL_Window* window, int* x, int* y) {
     X11Window xw{};
     if (!x11_of(window, &xw)) return;
     const Window root = DefaultRootWindow(xw.dpy);
-    const std::vector<long> area = longs(xw.dpy, root, "_NET_WORKAREA", XA_CARDINAL);
-    const std::vector<long> desktop = longs(xw.dpy, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const std::vector<long> area = x11_longs(xw.dpy, root, "_NET_WORKAREA", XA_CARDINAL);
+    const std::vector<long> desktop = x11_longs(xw.dpy, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
     std::size_t at = desktop.empty() ? 0 : static_cast<std::size_t>(desktop[0]) * 4;
     if (at + 4 > area.size()) at = 0; // a desktop beyond the list: the first one's
     if (area.size() < 4) return;

@@ -13,6 +13,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "kit/sdl/x11_property.h"
+
 namespace {
 
 long now_ms() {
@@ -22,22 +24,6 @@ long now_ms() {
 
 Atom atom(XServer& x, const char* name) {
     return XInternAtom(x.display(), name, False);
-}
-
-std::vector<long> longs(XServer& x, Window w, const char* name, Atom type) {
-    Atom got = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> items;
-    if (XGetWindowProperty(x.display(), w, atom(x, name), 0, 1024, False, type, &got, &format,
-                           &count, &after, &data) == Success &&
-        data && got == type && format == 32) {
-        const long* v = reinterpret_cast<const long*>(data);
-        items.assign(v, v + count);
-    }
-    if (data) XFree(data);
-    return items;
 }
 
 void set_longs(XServer& x, Window w, const char* name, Atom type, const std::vector<long>& v) {
@@ -60,9 +46,11 @@ void ask(XServer& x, Window w, const char* message, std::initializer_list<long> 
 }
 
 bool wm_announced(XServer& x) {
-    std::vector<long> check = longs(x, x.root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    std::vector<long> check =
+        x11_longs(x.display(), x.root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     if (check.empty()) return false;
-    std::vector<long> self = longs(x, Window(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    std::vector<long> self =
+        x11_longs(x.display(), Window(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     return !self.empty() && self[0] == check[0];
 }
 
@@ -88,7 +76,7 @@ bool wait_x(Display* dpy, const std::function<bool()>& holds, int timeout_ms,
 namespace {
 
 bool managed(XServer& x, Window w) {
-    for (long c : longs(x, x.root(), "_NET_CLIENT_LIST", XA_WINDOW))
+    for (long c : x11_longs(x.display(), x.root(), "_NET_CLIENT_LIST", XA_WINDOW))
         if (Window(c) == w) return true;
     return false;
 }
@@ -138,14 +126,15 @@ WindowManager::WindowManager(XServer& x, const std::string& name) {
 namespace ewmh {
 
 Rect frame_extents(XServer& x, Window w) {
-    std::vector<long> e = longs(x, w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    std::vector<long> e = x11_longs(x.display(), w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (e.size() < 4) return {};
     return {int(e[0]), int(e[2]), int(e[1]), int(e[3])};
 }
 
 Rect work_area(XServer& x) {
-    std::vector<long> area = longs(x, x.root(), "_NET_WORKAREA", XA_CARDINAL);
-    std::vector<long> desktop = longs(x, x.root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    std::vector<long> area = x11_longs(x.display(), x.root(), "_NET_WORKAREA", XA_CARDINAL);
+    std::vector<long> desktop =
+        x11_longs(x.display(), x.root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
     std::size_t at = desktop.empty() ? 0 : std::size_t(desktop[0]) * 4;
     if (at + 4 > area.size()) at = 0;
     if (area.size() < 4) return {};
@@ -153,7 +142,7 @@ Rect work_area(XServer& x) {
 }
 
 bool has_state(XServer& x, Window w, const char* state) {
-    for (long a : longs(x, w, "_NET_WM_STATE", XA_ATOM))
+    for (long a : x11_longs(x.display(), w, "_NET_WM_STATE", XA_ATOM))
         if (Atom(a) == atom(x, state)) return true;
     return false;
 }
@@ -184,7 +173,7 @@ void activate(XServer& x, Window w) {
 }
 
 Window active(XServer& x) {
-    std::vector<long> a = longs(x, x.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    std::vector<long> a = x11_longs(x.display(), x.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return a.empty() ? 0 : Window(a[0]);
 }
 
@@ -193,7 +182,7 @@ Window find_client(XServer& x, const std::string& title, int timeout_ms) {
     wait_x(
         x.display(),
         [&] {
-            for (long w : longs(x, x.root(), "_NET_CLIENT_LIST", XA_WINDOW))
+            for (long w : x11_longs(x.display(), x.root(), "_NET_CLIENT_LIST", XA_WINDOW))
                 if (x.title(Window(w)) == title) found = Window(w);
             return found != 0;
         },
