@@ -58,7 +58,8 @@ bool start_saver(Saves& s) {
 void ask_for_save() {
     Saves& s = saves();
     std::lock_guard<std::mutex> g(s.lock);
-    if (!s.saver_started && !(s.saver_started = start_saver(s))) return;
+    if (!s.saver_started) s.saver_started = start_saver(s);
+    if (!s.saver_started) return; // told on stderr; a later press tries again
     ++s.waiting;
     s.asked.notify_one();
 }
