@@ -23,6 +23,7 @@
 #include "kit/window_sdl_wait.h"
 #include "kit/window_x11.h"
 #include "kit/x11_lost_display.h"
+#include "sys/early_end.h"
 
 namespace {
 
@@ -81,11 +82,6 @@ int button_kind(Uint8 button, bool down) {
     return 0; // dropped by the core
 }
 
-[[noreturn]] void end_process() {
-    std::fflush(stdout);
-    std::quick_exit(0);
-}
-
 // What the window thread serves, for the event handlers below.
 struct Served {
     SDL_Window* window;
@@ -130,7 +126,7 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
         present_picture(w.window, true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        if (w.close_ends_process) end_process();
+        if (w.close_ends_process) end_early();
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -169,7 +165,7 @@ void on_event(const Served& w, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         return on_window(w, e.window);
     case SDL_QUIT: // only a close can bring it: SDL's signal handlers are off
-        if (w.close_ends_process) end_process();
+        if (w.close_ends_process) end_early();
         return;
     default:
         if (e.type == repaint_event.load()) {

@@ -1,73 +1,103 @@
-// The save's clean-up on an early end. Every signal reaches the main thread, which runs the save
-// (the kit's threads take none), so blocking them there around a step keeps the handlers out of
-// it; an end from another thread goes through quick_exit and waits on the step's lock.
-#include "drawing_file/limpeza_salvamento.h"
+// The temporary names' removal on an early end. A step blocks every signal in its thread and
+// holds the step lock, so a handler never interrupts the lock's holder and may take it itself;
+// the lock is a spin on an atomic, which a signal handler may use. An early end takes the lock
+// for good: the process ends right after, so no step begins again.
+#include "sys/temporary_names.h"
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
-#include "console/sinais.h"
+#include "sys/ending_signals.h"
 
 namespace {
 
-char nome_pendente[PATH_MAX + 32];
-volatile std::sig_atomic_t pendente = 0;
-std::mutex trava; // held through a step; taken for good by the early end
-sigset_t mascara_anterior;
+// Two savers at most in this program (the drawing file, the picture); room for more.
+constexpr int PLACES = 16;
 
-t_tratadores tratadores; // the ending signals' actions while a save runs
+struct Place {
+    char name[PATH_MAX + 32];
+    volatile std::sig_atomic_t used;
+};
+Place places[PLACES]; // changed and read under the step lock only
 
-// The process ends right after: the lock is never given back, so no step begins again.
-void no_fim_antecipado() {
-    trava.lock(); // NOLINT(bugprone-unused-return-value): held until the process is gone
-    if (pendente) unlink(nome_pendente);
-    pendente = 0;
+std::atomic<bool> step_locked{false};
+thread_local sigset_t mask_before_step;
+
+void lock_steps() {
+    while (step_locked.exchange(true, std::memory_order_acquire))
+        sched_yield(); // steps are a few system calls long
 }
 
-void no_sinal(int sinal) {
-    if (pendente) unlink(nome_pendente);
-    pendente = 0;
-    std::signal(sinal, SIG_DFL);
-    std::raise(sinal); // delivered with the default action once this handler returns
+void remove_noted() {
+    for (Place& p : places) {
+        if (p.used) unlink(p.name);
+        p.used = 0;
+    }
 }
+
+void at_early_end() {
+    lock_steps();
+    remove_noted();
+}
+
+void on_ending_signal(int signal) {
+    lock_steps();
+    remove_noted();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal); // delivered with the default action once this handler returns
+}
+
+std::mutex takeover_lock;
+int takeover_spans = 0; // guarded by takeover_lock
+TakenOver taken_over;   // likewise
 
 } // namespace
 
-void salvamento_inicia() {
-    static const bool registrado = at_quick_exit(no_fim_antecipado) == 0;
-    (void)registrado;
-    para_cada_sinal_que_termina(
-        [](int sinal) { substitui_se_padrao(tratadores, sinal, no_sinal); });
+void begin_step() {
+    static const bool registered = atexit(at_early_end) == 0 && at_quick_exit(at_early_end) == 0;
+    (void)registered;
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &mask_before_step);
+    lock_steps();
 }
 
-void salvamento_termina() {
-    restaura_tratadores(tratadores);
+void end_step() {
+    step_locked.store(false, std::memory_order_release);
+    pthread_sigmask(SIG_SETMASK, &mask_before_step, nullptr);
 }
 
-void trecho_inicia() {
-    sigset_t todos;
-    sigfillset(&todos);
-    pthread_sigmask(SIG_BLOCK, &todos, &mascara_anterior);
-    trava.lock();
+int note_temporary(const char* name) {
+    const std::size_t n = std::strlen(name);
+    if (n >= sizeof places[0].name) return -1;
+    for (int i = 0; i < PLACES; ++i) {
+        if (places[i].used) continue;
+        std::memcpy(places[i].name, name, n + 1);
+        places[i].used = 1;
+        return i;
+    }
+    return -1;
 }
 
-void trecho_termina() {
-    trava.unlock();
-    pthread_sigmask(SIG_SETMASK, &mascara_anterior, nullptr);
+void forget_temporary(int place) {
+    if (place >= 0 && place < PLACES) places[place].used = 0;
 }
 
-void anota_temporario(const char* nome) {
-    const std::size_t n = std::strlen(nome);
-    if (n >= sizeof nome_pendente) return;
-    std::memcpy(nome_pendente, nome, n + 1);
-    pendente = 1;
+void take_over_ending_signals() {
+    const std::lock_guard<std::mutex> g(takeover_lock);
+    if (takeover_spans++ > 0) return;
+    for_each_ending_signal(
+        [](int signal) { take_over_if_default(taken_over, signal, on_ending_signal); });
 }
 
-void esquece_temporario() {
-    pendente = 0;
+void give_back_ending_signals() {
+    const std::lock_guard<std::mutex> g(takeover_lock);
+    if (--takeover_spans == 0) give_back(taken_over);
 }
