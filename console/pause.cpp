@@ -12,8 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/sinais.h"
 #include "console/token_reader.h"
+#include "sys/ending_signals.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void restaura_ao_sair() {
 
 // The actions the wait replaced, by signal number; only default actions are replaced, so a
 // signal ignored since the start (nohup) stays ignored.
-t_tratadores tratadores;
+TakenOver tratadores;
 termios terminal_bruto;
 
 void restaura_e_repete(int sinal) {
@@ -66,13 +66,13 @@ void suspende(int sinal) {
 }
 
 void instala_tratadores() {
-    para_cada_sinal_que_termina(
-        [](int sinal) { substitui_se_padrao(tratadores, sinal, restaura_e_repete); });
-    substitui_se_padrao(tratadores, SIGTSTP, suspende);
+    for_each_ending_signal(
+        [](int sinal) { take_over_if_default(tratadores, sinal, restaura_e_repete); });
+    take_over_if_default(tratadores, SIGTSTP, suspende);
 }
 
 void remove_tratadores() {
-    restaura_tratadores(tratadores);
+    give_back(tratadores);
 }
 
 // A line from a pipe or a file: the rest of a line already begun is not the answer.

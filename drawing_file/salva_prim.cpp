@@ -1,13 +1,16 @@
-// The drawing-file writer: one text line per primitive that was not removed, in table order.
+// The drawing-file writer: one text line per primitive that was not removed, in table order,
+// built once into one block and handed whole to the safe file writer.
 #include "drawing_file/salva_prim.h"
 
 #include "console/pause.h"
-#include "drawing_file/linha_primitiva.h"
-#include "drawing_file/substitui_arquivo.h"
+#include "drawing_file/primitive_line.h"
 #include "run/run_globals.h"
+#include "sys/safe_file.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 
 namespace {
 
@@ -17,11 +20,22 @@ namespace {
     std::exit(0);
 }
 
-// The lines are gathered into blocks of this size and handed to the stream whole.
-constexpr std::size_t TAM_BLOCO = std::size_t{64} * 1024;
+struct libera_bloco {
+    void operator()(char* p) const { std::free(p); }
+};
+using t_bloco = std::unique_ptr<char, libera_bloco>;
 
-bool escreve_bloco(std::FILE* f, const char* bloco, std::size_t tam) {
-    return std::fwrite(bloco, 1, tam, f) == tam;
+// Room for the longest line of every record. The pages past the text's end are never touched,
+// so they cost no memory; where the system will not promise that much, the exact size is
+// counted first.
+t_bloco reserva_texto(int tprim) {
+    const std::size_t registros = tprim > 0 ? static_cast<std::size_t>(tprim) : 0;
+    if (char* p = static_cast<char*>(std::malloc(registros * TAM_LINHA_MAX + 1))) return t_bloco(p);
+    std::size_t tamanho = 0;
+    char linha[TAM_LINHA_MAX];
+    for (std::size_t i = 0; i < registros; ++i)
+        tamanho += formata_primitiva(linha, TP[i]);
+    return t_bloco(static_cast<char*>(std::malloc(tamanho + 1)));
 }
 
 } // namespace
@@ -30,21 +44,11 @@ void salva_prim(int tprim) {
     // Until the new content is whole, the old drawing file stays as it was; a write that
     // fails (a full disk, a size limit) is reported like a file that cannot be opened.
     std::fflush(stdout); // what the console said, "Salvando Desenho..." too, shows before the wait
-    t_substituto novo;
-    if (!abre_substituto("desenho.txt", &novo)) falha_escrita();
-    static char bloco[TAM_BLOCO];
+    const t_bloco texto = reserva_texto(tprim);
+    if (texto == nullptr) falha_escrita();
     std::size_t usado = 0;
-    bool ok = true;
-    for (int i = 0; i < tprim && ok; ++i) {
-        if (TAM_BLOCO - usado < TAM_LINHA_MAX) {
-            ok = escreve_bloco(novo.f, bloco, usado);
-            usado = 0;
-        }
-        usado += formata_primitiva(bloco + usado, TP[i]);
-    }
-    if (!ok || !escreve_bloco(novo.f, bloco, usado)) {
-        descarta_substituto(&novo);
+    for (int i = 0; i < tprim; ++i)
+        usado += formata_primitiva(texto.get() + usado, TP[i]);
+    if (replace_file("desenho.txt", std::string_view(texto.get(), usado)) != WriteOutcome::written)
         falha_escrita();
-    }
-    if (!conclui_substituto(&novo)) falha_escrita();
 }

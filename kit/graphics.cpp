@@ -10,6 +10,7 @@
 #include "kit/backend.h"
 #include "kit/mouse.h"
 #include "kit/picture.h"
+#include "sys/early_end.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ std::atomic<bool> window_open{false};
 void need_window() {
     if (window_open.load(std::memory_order_acquire)) return;
     backend_error_box("Error", "Drawing operation was attempted when there was no current window.");
-    std::fflush(stdout);
-    std::quick_exit(0);
+    end_early();
 }
 
 // Runs one drawing step under the picture's lock, then lets the window show it.

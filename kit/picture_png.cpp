@@ -1,16 +1,15 @@
-// The picture as a PNG file, encoded by libpng's simplified writer into a new file.
+// The picture as a PNG file, encoded by libpng's simplified writer and saved as a new file.
 #include "kit/picture_png.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <png.h>
+#include <string_view>
 #include <vector>
 
-#include "kit/new_file.h"
 #include "kit/picture.h"
+#include "sys/safe_file.h"
 
 namespace {
 
@@ -34,23 +33,22 @@ std::vector<unsigned char> rgb_rows(Picture& p) {
 
 bool picture_save_png(Picture& p, const std::string& dir, std::string* name, std::string* why) {
     const std::vector<unsigned char> rgb = rgb_rows(p);
-    NewFile nf;
-    if (!new_file_open(dir, "desenho", ".png", &nf, why)) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = PICTURE_W;
     image.height = PICTURE_H;
     image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_stdio(&image, nf.f, 0, rgb.data(), PICTURE_W * 3, nullptr) == 0) {
-        const int e = errno;
-        // A failed write (a full disk) is told in the system's words, not libpng's.
-        *why = std::ferror(nf.f) ? std::string("cannot write the file: ") + std::strerror(e)
-                                 : std::string("cannot encode the picture: ") + image.message;
+    // Encoded once into a block that holds any image of this size, then written whole.
+    std::vector<char> png(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = png.size();
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), PICTURE_W * 3,
+                                  nullptr) == 0) {
+        *why = std::string("cannot encode the picture: ") + image.message;
         png_image_free(&image);
-        new_file_discard(&nf);
         return false;
     }
-    return new_file_publish(&nf, name, why);
+    return create_in_series({dir, "desenho", ".png"}, std::string_view(png.data(), size), name,
+                            why) == WriteOutcome::written;
 }
 
 void picture_keep_as_png(Picture& p) {

@@ -5,9 +5,9 @@
 #include "console/pause.h"
 #include "drawing_file/salva_prim.h"
 #include "editor/command_loop.h"
-#include "run/ambiente_processo.h"
 #include "run/config.h"
 #include "run/run_globals.h"
+#include "sys/process_footing.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void cria_tabela() {
 } // namespace
 
 int main() {
-    prepara_processo();
+    prepare_process();
     std::printf(">> Velmora v1.0 <<\n");
     std::printf("\n");
     std::printf("Lendo Arquivo de Configuracao...\n");

@@ -1,6 +1,7 @@
 # The drawing file: its lines, its replacement, and saves that fail.
 add_executable(save_probe drawing_file/save_probe.cpp)
-target_link_libraries(save_probe PRIVATE velmora_drawing_file velmora_run_globals Threads::Threads)
+target_link_libraries(save_probe PRIVATE velmora_drawing_file velmora_run_globals velmora_sys
+  Threads::Threads)
 
 add_executable(test_drawing_file drawing_file/drawing_file_test.cpp
   drawing_file/drawing_file_lines_test.cpp drawing_file/save_fault_test.cpp)

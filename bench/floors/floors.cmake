@@ -8,7 +8,7 @@ add_executable(startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
 add_dependencies(startup_probe bare_window velmora)
 
 add_executable(bench_save_probe ${CMAKE_CURRENT_LIST_DIR}/save_probe.cpp)
-target_link_libraries(bench_save_probe PRIVATE velmora_drawing_file velmora_run_globals)
+target_link_libraries(bench_save_probe PRIVATE velmora_drawing_file velmora_run_globals velmora_sys)
 
 set_target_properties(bench_save_probe PROPERTIES OUTPUT_NAME save_probe)
 set_target_properties(xlib_floor startup_probe bench_save_probe PROPERTIES

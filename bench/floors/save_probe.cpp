@@ -4,8 +4,8 @@
 // Usage: save_probe DIR N new-first|old-first
 // Prints "OLD_MS NEW_MS IDENTICAL" on one line (IDENTICAL is 1 or 0); exits 1 on failure.
 #include "drawing_file/salva_prim.h"
-#include "drawing_file/substitui_arquivo.h"
 #include "run/run_globals.h"
+#include "sys/safe_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -36,23 +37,24 @@ std::vector<t_primitivas> make_table(int n) {
     return t;
 }
 
-// The writer as it was: one fprintf per line.
+// The writer as it was: one fprintf per line into a memory stream, handed to the same writer.
 bool salva_fprintf(int tprim) {
-    t_substituto novo;
-    if (!abre_substituto("desenho.txt", &novo)) return false;
-    for (int i = 0; i < tprim; ++i) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&text, &size);
+    if (f == nullptr) return false;
+    bool ok = true;
+    for (int i = 0; i < tprim && ok; ++i) {
         const t_primitivas& p = TP[i];
-        int r = 0;
         if (p.tipo == PRIM_LINHA || p.tipo == PRIM_RETANGULO)
-            r = std::fprintf(novo.f, "%c %d %d %d %d %d\n", p.tipo, p.x1, p.y1, p.x2, p.y2, p.c);
+            ok = std::fprintf(f, "%c %d %d %d %d %d\n", p.tipo, p.x1, p.y1, p.x2, p.y2, p.c) >= 0;
         if (p.tipo == PRIM_CIRCULO)
-            r = std::fprintf(novo.f, "%c %d %d %d %d\n", p.tipo, p.x1, p.y1, p.r, p.c);
-        if (r < 0) {
-            descarta_substituto(&novo);
-            return false;
-        }
+            ok = std::fprintf(f, "%c %d %d %d %d\n", p.tipo, p.x1, p.y1, p.r, p.c) >= 0;
     }
-    return conclui_substituto(&novo) != 0;
+    ok = std::fclose(f) == 0 && ok &&
+         replace_file("desenho.txt", std::string_view(text, size)) == WriteOutcome::written;
+    std::free(text);
+    return ok;
 }
 
 std::string contents() {

@@ -11,6 +11,7 @@
 #include "kit/report_kinds.h"
 #include "kit/sdl/window_sdl_present.h"
 #include "kit/sdl/window_x11.h"
+#include "sys/early_end.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ int button_kind(Uint8 button, bool down) {
     for (const ButtonKinds& b : BUTTONS)
         if (b.button == button) return down ? b.down : b.up;
     return 0; // dropped by the core
-}
-
-[[noreturn]] void end_process() {
-    std::fflush(stdout);
-    std::quick_exit(0);
 }
 
 void on_motion(const Served& w, const SDL_MouseMotionEvent& e) {
@@ -85,7 +81,7 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
         present_picture(w.window, true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        if (w.close_ends_process) end_process();
+        if (w.close_ends_process) end_early();
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -126,7 +122,7 @@ void on_event(const Served& w, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         return on_window(w, e.window);
     case SDL_QUIT: // only a close can bring it: SDL's signal handlers are off
-        if (w.close_ends_process) end_process();
+        if (w.close_ends_process) end_early();
         return;
     default:
         return;

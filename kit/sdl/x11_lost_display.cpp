@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sys/early_end.h"
+
 namespace {
 
 // Xlib ends the process itself if this returns, so it never does.
@@ -13,8 +15,7 @@ int display_lost(Display* display) {
     const char* name = display ? XDisplayString(display) : nullptr;
     std::fprintf(stderr, "velmora: the connection to the display %s was lost\n",
                  name && *name ? name : "(unnamed)");
-    std::fflush(stdout);
-    std::quick_exit(0);
+    end_early();
 }
 
 } // namespace

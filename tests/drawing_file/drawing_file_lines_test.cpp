@@ -1,5 +1,5 @@
 // The drawing file's lines are printf's bytes exactly, for any field value and across blocks.
-#include "drawing_file/linha_primitiva.h"
+#include "drawing_file/primitive_line.h"
 #include "drawing_file/salva_prim.h"
 #include "run/run_globals.h"
 #include "tests/support/test_support.h"

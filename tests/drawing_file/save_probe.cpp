@@ -13,6 +13,7 @@
 
 #include "drawing_file/salva_prim.h"
 #include "run/run_globals.h"
+#include "sys/early_end.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -29,10 +30,7 @@ int main(int argc, char** argv) {
         std::thread([fifo = std::string(argv[2])] {
             const int fd = open(fifo.c_str(), O_RDONLY);
             char byte;
-            if (fd >= 0 && read(fd, &byte, 1) == 1) {
-                std::fflush(stdout);
-                std::quick_exit(0);
-            }
+            if (fd >= 0 && read(fd, &byte, 1) == 1) end_early();
         }).detach();
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }

@@ -8,15 +8,12 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "kit/backend.h"
 #include "kit/graphics.h"
 #include "kit/headless/headless.h"
-#include "kit/new_file.h"
 #include "kit/picture_png.h"
 #include "kit_fixture.h"
 #include "tests/support/process.h"
@@ -189,100 +186,5 @@ TEST_F(PicturePng, AFailedWriteLeavesNoFileAndGivesTheReason) {
         EXPECT_EQ(name_set(d.path), std::set<std::string>{}) << c.what;
     }
 }
-
-// Both ways of writing unseen: an unnamed file, and one under a temporary name.
-class NewFileTest : public ::testing::TestWithParam<bool> {
-  protected:
-    TempDir dir;
-};
-
-TEST_P(NewFileTest, NoNameShowsTheContentBeforeItIsPublished) {
-    NewFile nf;
-    std::string why, name;
-    ASSERT_TRUE(new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam())) << why;
-    std::fputs("whole content", nf.f);
-    for (const std::string& n : name_set(dir.path))
-        EXPECT_EQ(n.rfind("desenho.png.tmp-", 0), 0u) << n << " shows before the end";
-    ASSERT_TRUE(new_file_publish(&nf, &name, &why)) << why;
-    EXPECT_EQ(name, "desenho.png");
-    EXPECT_EQ(name_set(dir.path), std::set<std::string>{"desenho.png"});
-    EXPECT_EQ(read_file(dir.file("desenho.png")), "whole content");
-
-    ASSERT_TRUE(new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam())) << why;
-    std::fputs("given up", nf.f);
-    new_file_discard(&nf);
-    EXPECT_EQ(name_set(dir.path), std::set<std::string>{"desenho.png"}) << "nothing left";
-}
-
-// A process that ends in the midst of a save (exit or quick_exit) leaves nothing behind.
-TEST_P(NewFileTest, AnExitDuringTheSaveLeavesNothing) {
-    for (const bool quick : {false, true}) {
-        TempDir d;
-        Child saver(
-            [&] {
-                NewFile nf;
-                std::string why;
-                if (!new_file_open(d.path, "desenho", ".png", &nf, &why, GetParam())) return 2;
-                std::fputs("half", nf.f);
-                std::fflush(nf.f);
-                if (quick) std::quick_exit(0);
-                std::exit(0);
-            },
-            d.path);
-        EXPECT_EQ(saver.wait_exit(10000), 0);
-        EXPECT_EQ(name_set(d.path), std::set<std::string>{}) << (quick ? "quick_exit" : "exit");
-    }
-}
-
-// The file gets what creating it afresh would give: 0666 less the umask (set in a child).
-TEST_P(NewFileTest, TheFileHasTheModeTheUmaskGives) {
-    Child saver(
-        [&] {
-            umask(027);
-            NewFile nf;
-            std::string name, why;
-            if (!new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam())) return 2;
-            return new_file_publish(&nf, &name, &why) ? 0 : 3;
-        },
-        dir.path);
-    ASSERT_EQ(saver.wait_exit(10000), 0);
-    struct stat st {};
-    ASSERT_EQ(stat(dir.file("desenho.png").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-}
-
-// Savers at the same time never take one name twice: each file keeps its own content.
-TEST_P(NewFileTest, SaversAtOnceGetOneNameEach) {
-    constexpr int THREADS = 6, EACH = 5;
-    std::vector<std::thread> savers;
-    std::vector<std::string> failures(THREADS);
-    for (int t = 0; t < THREADS; ++t)
-        savers.emplace_back([&, t] {
-            for (int i = 0; i < EACH; ++i) {
-                NewFile nf;
-                std::string name, why;
-                if (!new_file_open(dir.path, "desenho", ".png", &nf, &why, GetParam()) ||
-                    (std::fprintf(nf.f, "%d.%d", t, i), !new_file_publish(&nf, &name, &why)))
-                    failures[t] = why;
-            }
-        });
-    for (std::thread& s : savers)
-        s.join();
-    for (const std::string& f : failures)
-        EXPECT_EQ(f, "");
-    std::set<std::string> expected_names, expected_contents, contents;
-    for (int n = 1; n <= THREADS * EACH; ++n)
-        expected_names.insert(n == 1 ? "desenho.png" : "desenho-" + std::to_string(n) + ".png");
-    for (int t = 0; t < THREADS; ++t)
-        for (int i = 0; i < EACH; ++i)
-            expected_contents.insert(std::to_string(t) + "." + std::to_string(i));
-    EXPECT_EQ(name_set(dir.path), expected_names);
-    for (const std::string& n : name_set(dir.path))
-        contents.insert(read_file(dir.file(n)));
-    EXPECT_EQ(contents, expected_contents) << "a save was lost or replaced";
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, NewFileTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Unnamed" : "TemporaryName"; });
 
 } // namespace

@@ -1,6 +1,6 @@
 // Decimal fields through std::to_chars: the same bytes as printf's "%d", several times faster,
 // which is what a large drawing's save spends its time on.
-#include "drawing_file/linha_primitiva.h"
+#include "drawing_file/primitive_line.h"
 
 #include <charconv>
 
