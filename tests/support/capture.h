@@ -6,7 +6,7 @@
 
 class CapturedStdout {
   public:
-    CapturedStdout(); // from now on, standard output goes to the capture
+    CapturedStdout();  // from now on, standard output goes to the capture
     ~CapturedStdout(); // standard output is given back, if text() has not done it
     CapturedStdout(const CapturedStdout&) = delete;
     CapturedStdout& operator=(const CapturedStdout&) = delete;
