@@ -29,7 +29,6 @@ bool letra(const char* resp, char maiuscula) {
 // The distance between the two points, with the fraction dropped. Squared in 64 bits so
 // that no pair of pointer positions can overflow; drawing-area points give the same
 // result as 32-bit arithmetic would.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the points in the order picked
 int calcula_raio(int p1x, int p1y, int p2x, int p2y) {
     std::int64_t dx = std::int64_t{p2x} - p1x;
     std::int64_t dy = std::int64_t{p2y} - p1y;

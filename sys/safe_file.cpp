@@ -342,8 +342,7 @@ WriteOutcome write_in_place(const std::string& path, std::string_view content,
 
 } // namespace
 
-WriteOutcome replace_file(const std::string& path, std::string_view content, std::string* why,
-                          Unseen unseen) {
+WriteOutcome replace_file(const std::string& path, std::string_view content, std::string* why) {
     const Reason reason{why};
     mode_t bits = 0;
     const Target target = choose(path, &bits, reason);
@@ -354,8 +353,8 @@ WriteOutcome replace_file(const std::string& path, std::string_view content, std
         outcome = write_in_place(path, content, reason);
     } else {
         const mode_t* old_bits = target == Target::rename_over ? &bits : nullptr;
-        outcome = write_unseen(directory_of(path), path, content, old_bits, unseen, reason,
-                               [&](Hidden* h) {
+        outcome = write_unseen(directory_of(path), path, content, old_bits, Unseen::unnamed_first,
+                               reason, [&](Hidden* h) {
                                    return h->name.empty() ? rename_unnamed_over(*h, path, reason)
                                                           : rename_named_over(h, path, reason);
                                });

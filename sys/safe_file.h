@@ -15,11 +15,6 @@ enum class WriteOutcome {
              // held before, and nothing is left beside them
 };
 
-// How the content is kept unseen until it is whole. An unnamed file first: even a killed
-// process leaves nothing of it. Where the filesystem has none, or it cannot be named, a file
-// under a temporary name is taken instead, as it always is with `named`.
-enum class Unseen { unnamed_first, named };
-
 // Replaces the content of path whole, keeping what the name is. Where a rename would change
 // that (a symbolic link, other hard links, another owner or group, a directory that takes no
 // new entry) the file is written in place instead, and the old content is put back if the
@@ -27,7 +22,13 @@ enum class Unseen { unnamed_first, named };
 // permission bits. While it runs, the ending signals at their default remove its temporary
 // first. *why (when given) gets the reason for any outcome but written.
 WriteOutcome replace_file(const std::string& path, std::string_view content,
-                          std::string* why = nullptr, Unseen unseen = Unseen::unnamed_first);
+                          std::string* why = nullptr);
+
+// How a new file's content is kept unseen until it is whole. An unnamed file first: even a
+// killed process leaves nothing of it. Where the filesystem has none, or it cannot be named, a
+// file under a temporary name is taken instead, as it always is with `named`. A replacement
+// always tries the unnamed file first.
+enum class Unseen { unnamed_first, named };
 
 // A series of names in dir: stem ext, stem-2 ext, stem-3 ext, ... stem-9999 ext.
 struct NameSeries {

@@ -1,6 +1,6 @@
 # The console: the token reader, and the pause from a pipe and from a terminal.
 add_executable(pause_probe console/pause_probe.cpp)
-target_link_libraries(pause_probe PRIVATE velmora_console Threads::Threads)
+target_link_libraries(pause_probe PRIVATE velmora_console velmora_sys Threads::Threads)
 
 add_executable(test_console console/token_reader_test.cpp console/pause_test.cpp
   console/console_read_test.cpp)

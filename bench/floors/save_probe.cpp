@@ -38,7 +38,7 @@ std::vector<t_primitivas> make_table(int n) {
 }
 
 // The writer as it was: one fprintf per line into a memory stream, handed to the same writer.
-bool salva_fprintf(int tprim) {
+bool save_with_fprintf(int tprim) {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* f = open_memstream(&text, &size);
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         const double t0 = now_ms();
         if (run_new)
             salva_prim(n);
-        else if (!salva_fprintf(n))
+        else if (!save_with_fprintf(n))
             return 1;
         const double ms = now_ms() - t0;
         (run_new ? new_ms : old_ms) = ms;

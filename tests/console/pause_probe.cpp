@@ -17,6 +17,7 @@
 
 #include "console/pause.h"
 #include "console/token_reader.h"
+#include "sys/early_end.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ int main(int argc, char** argv) {
     if (quit) {
         std::thread([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            std::fflush(stdout);
-            std::quick_exit(0);
+            end_early();
         }).detach();
     }
     pausa_shell("PAUSE");

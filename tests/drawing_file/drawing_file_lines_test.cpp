@@ -1,4 +1,4 @@
-// The drawing file's lines are printf's bytes exactly, for any field value and across blocks.
+// The drawing file's lines are printf's bytes exactly, for any field value and in a large drawing.
 #include "drawing_file/primitive_line.h"
 #include "drawing_file/salva_prim.h"
 #include "run/run_globals.h"
@@ -33,16 +33,16 @@ std::string formatted(const t_primitivas& p) {
 TEST(DrawingFileLine, SameBytesAsPrintfForEveryKindOfValue) {
     const int values[] = {0,   1,   -1,  9,       10,         -10,     99,      100,
                           639, 479, 255, 1000000, -999999999, INT_MAX, INT_MIN, INT_MIN + 1};
-    for (char tipo : {'L', 'R', 'C'}) {
+    for (char kind : {'L', 'R', 'C'}) {
         for (int v : values) {
             // Each field in turn takes the value; the others vary too.
             const t_primitivas cases[] = {
-                {tipo, v, 1, 2, 3, 4, 5}, {tipo, 7, v, 2, 3, 4, 5}, {tipo, 7, 1, v, 3, 4, 5},
-                {tipo, 7, 1, 2, v, 4, 5}, {tipo, 7, 1, 2, 3, v, 5}, {tipo, 7, 1, 2, 3, 4, v},
-                {tipo, v, v, v, v, v, v},
+                {kind, v, 1, 2, 3, 4, 5}, {kind, 7, v, 2, 3, 4, 5}, {kind, 7, 1, v, 3, 4, 5},
+                {kind, 7, 1, 2, v, 4, 5}, {kind, 7, 1, 2, 3, v, 5}, {kind, 7, 1, 2, 3, 4, v},
+                {kind, v, v, v, v, v, v},
             };
             for (const t_primitivas& p : cases)
-                EXPECT_EQ(formatted(p), printf_line(p)) << tipo << " with " << v;
+                EXPECT_EQ(formatted(p), printf_line(p)) << kind << " with " << v;
         }
     }
 }
@@ -53,19 +53,19 @@ TEST(DrawingFileLine, TheLongestLineFits) {
 }
 
 TEST(DrawingFileLine, RecordsWithoutALineGiveNothing) {
-    for (char tipo : {'X', '\0', 'l', 'c', 'r', 'Z'})
-        EXPECT_EQ(formatted({tipo, 1, 2, 3, 4, 5, 6}), "") << int(tipo);
+    for (char kind : {'X', '\0', 'l', 'c', 'r', 'Z'})
+        EXPECT_EQ(formatted({kind, 1, 2, 3, 4, 5, 6}), "") << int(kind);
 }
 
-// Far more lines than one block holds, most of them of the longest kind, so that blocks end
-// at every offset a line can end at.
+// A large drawing, most of its lines of the longest kind, so that the text fills the room kept
+// for it: the file is its lines one after another.
 TEST(DrawingFileLine, ALargeDrawingIsTheConcatenationOfItsLines) {
     std::vector<t_primitivas> table;
     std::string expected;
     for (int i = 0; i < 30000; ++i) {
-        const char tipo = "LRCLX"[i % 5];
+        const char kind = "LRCLX"[i % 5];
         const int big = i % 3 == 0 ? INT_MIN + i : INT_MAX - i;
-        const t_primitivas p{tipo, big, -i, i, big, i % 7, i % 256};
+        const t_primitivas p{kind, big, -i, i, big, i % 7, i % 256};
         table.push_back(p);
         expected += printf_line(p);
     }

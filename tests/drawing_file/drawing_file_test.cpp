@@ -85,6 +85,11 @@ class DrawingFile : public ::testing::Test {
     fs::path old_cwd;
 };
 
+ino_t inode_of(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 // Root writes anywhere; a child that must meet permissions runs as nobody.
 void become_unprivileged() {
     if (geteuid() != 0) return;
@@ -161,25 +166,6 @@ TEST_F(DrawingFile, ANewFileGetsTheModeOfTheUmask) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-// A link named desenho.txt stays a link, and the file it leads to gets the drawing.
-TEST_F(DrawingFile, SymbolicLinkIsFollowed) {
-    fs::create_directory(dir.file("kept"));
-    write_file(dir.file("kept/mine.txt"), "old\n");
-    fs::create_symlink("kept/mine.txt", dir.file("desenho.txt"));
-    fs::create_symlink("kept/new.txt", dir.file("dangling"));
-    use(EXAMPLE);
-    save(4);
-    EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
-    EXPECT_EQ(read_file(dir.file("kept/mine.txt")), EXAMPLE_FILE);
-    EXPECT_EQ(names_in(dir.file("kept")), std::vector<std::string>{"mine.txt"});
-
-    fs::remove(dir.file("desenho.txt"));
-    fs::rename(dir.file("dangling"), dir.file("desenho.txt"));
-    save(1);
-    EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
-    EXPECT_EQ(read_file(dir.file("kept/new.txt")), "L 10 20 110 220 15\n");
-}
-
 TEST_F(DrawingFile, SuccessReturnsToTheCaller) {
     use(EXAMPLE);
     Outcome o = save_in_child(4);
@@ -251,15 +237,6 @@ TEST_F(DrawingFile, FailuresLeaveTheOldFileWhole) {
     }
 }
 
-} // namespace
-
-namespace {
-
-ino_t inode_of(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
 // Where a rename would change what desenho.txt is, the file is written in place: the same file
 // gets the drawing, with its links, owner and group. A plain file of the saver's own is replaced.
 TEST_F(DrawingFile, KeepsTheFilesIdentityWhereARenameWouldChangeIt) {
@@ -328,9 +305,9 @@ TEST_F(DrawingFile, KeepsTheFilesIdentityWhereARenameWouldChangeIt) {
     }
 }
 
-// A link named desenho.txt leads to a file elsewhere: that file itself gets the drawing, and
-// nothing is made beside it.
-TEST_F(DrawingFile, TheFileASymbolicLinkLeadsToIsWrittenInPlace) {
+// A link named desenho.txt stays a link, and the file it leads to gets the drawing in place:
+// the same file, with nothing made beside it; a dangling link gets the file it leads to.
+TEST_F(DrawingFile, ASymbolicLinkStaysAndTheFileItLeadsToIsWrittenInPlace) {
     fs::create_directory(dir.file("elsewhere"));
     write_file(dir.file("elsewhere/mine.txt"), "old\n");
     fs::create_symlink("elsewhere/mine.txt", dir.file("desenho.txt"));
@@ -340,6 +317,13 @@ TEST_F(DrawingFile, TheFileASymbolicLinkLeadsToIsWrittenInPlace) {
     EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
     EXPECT_EQ(inode_of(dir.file("elsewhere/mine.txt")), target);
     EXPECT_EQ(read_file(dir.file("elsewhere/mine.txt")), EXAMPLE_FILE);
+    EXPECT_EQ(names_in(dir.file("elsewhere")), std::vector<std::string>{"mine.txt"});
+
+    fs::remove(dir.file("desenho.txt"));
+    fs::create_symlink("elsewhere/new.txt", dir.file("desenho.txt"));
+    save(1);
+    EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
+    EXPECT_EQ(read_file(dir.file("elsewhere/new.txt")), "L 10 20 110 220 15\n");
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/capture.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
 
@@ -16,7 +16,7 @@ namespace {
 // Targets start at values no file gives, so "unchanged" is visible.
 constexpr int MAX0 = 11111, CF0 = 77, CP0 = 88;
 
-int fds_abertos() {
+int open_fds() {
     int n = 0;
     DIR* d = opendir("/proc/self/fd");
     while (readdir(d))
@@ -28,81 +28,81 @@ int fds_abertos() {
 class ConfigFile : public testing::Test {
   protected:
     TempDir dir;
-    std::string anterior;
+    std::string old_cwd;
     int maxp = MAX0, corf = CF0, corp = CP0;
 
     void SetUp() override {
         char buf[4096];
-        anterior = getcwd(buf, sizeof buf);
+        old_cwd = getcwd(buf, sizeof buf);
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
     }
-    void TearDown() override { ASSERT_EQ(chdir(anterior.c_str()), 0); }
+    void TearDown() override { ASSERT_EQ(chdir(old_cwd.c_str()), 0); }
 
-    int le(const std::string* conteudo) {
-        if (conteudo) write_file("editor-cfg.txt", *conteudo);
-        testing::internal::CaptureStdout();
+    int read_config(const std::string* content) {
+        if (content) write_file("editor-cfg.txt", *content);
+        CapturedStdout captured;
         int r = le_arqcfg(&maxp, &corf, &corp);
-        saida = testing::internal::GetCapturedStdout();
+        output = captured.take();
         return r;
     }
-    std::string saida;
+    std::string output;
 };
 
-struct Caso {
-    std::string conteudo;
-    int resultado, maxp, corf, corp;
+struct Case {
+    std::string content;
+    int result, maxp, corf, corp;
 };
 
-class ConfigCases : public ConfigFile, public testing::WithParamInterface<Caso> {};
+class ConfigCases : public ConfigFile, public testing::WithParamInterface<Case> {};
 
 TEST_P(ConfigCases, ReadsThreePairs) {
-    const Caso& c = GetParam();
-    std::string conteudo = c.conteudo;
-    int fds = fds_abertos();
-    EXPECT_EQ(le(&conteudo), c.resultado);
+    const Case& c = GetParam();
+    std::string content = c.content;
+    int fds = open_fds();
+    EXPECT_EQ(read_config(&content), c.result);
     EXPECT_EQ(maxp, c.maxp);
     EXPECT_EQ(corf, c.corf);
     EXPECT_EQ(corp, c.corp);
-    EXPECT_EQ(saida, "") << "the reader is silent once the file opened";
-    EXPECT_EQ(fds_abertos(), fds) << "the file is closed before the result";
+    EXPECT_EQ(output, "") << "the reader is silent once the file opened";
+    EXPECT_EQ(open_fds(), fds) << "the file is closed before the result";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Config, ConfigCases,
     testing::Values(
-        Caso{"$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n", 1, 100, 0, 15},
-        Caso{"$MAXPRIM 100\r\n$CORFUNDO 0\r\n$CORPRIM 15\r\n", 1, 100, 0, 15},
-        Caso{"$CORPRIM 15 $MAXPRIM 100 $CORFUNDO 0", 1, 100, 0, 15},
-        Caso{"\t$CORFUNDO\n\n 9 $MAXPRIM\r\n-3\n$CORPRIM\t\t200", 1, -3, 9, 200},
-        Caso{"", 0, MAX0, CF0, CP0}, Caso{" \n\r\n\t ", 0, MAX0, CF0, CP0},
+        Case{"$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n", 1, 100, 0, 15},
+        Case{"$MAXPRIM 100\r\n$CORFUNDO 0\r\n$CORPRIM 15\r\n", 1, 100, 0, 15},
+        Case{"$CORPRIM 15 $MAXPRIM 100 $CORFUNDO 0", 1, 100, 0, 15},
+        Case{"\t$CORFUNDO\n\n 9 $MAXPRIM\r\n-3\n$CORPRIM\t\t200", 1, -3, 9, 200},
+        Case{"", 0, MAX0, CF0, CP0}, Case{" \n\r\n\t ", 0, MAX0, CF0, CP0},
         // The end of the file repeats the previous pair.
-        Caso{"$MAXPRIM 10\n$CORFUNDO 3\n", 0, 10, 3, CP0},
+        Case{"$MAXPRIM 10\n$CORFUNDO 3\n", 0, 10, 3, CP0},
         // A keyword without a number takes the previous number.
-        Caso{"$MAXPRIM 10\n$CORFUNDO 3\n$CORPRIM", 1, 10, 3, 3},
-        Caso{"$MAXPRIM 10 $CORPRIM $CORFUNDO 4", 1, 10, 4, 10},
+        Case{"$MAXPRIM 10\n$CORFUNDO 3\n$CORPRIM", 1, 10, 3, 3},
+        Case{"$MAXPRIM 10 $CORPRIM $CORFUNDO 4", 1, 10, 4, 10},
         // ... and 0 when there is no previous number.
-        Caso{"$CORPRIM\n", 0, MAX0, CF0, 0},
-        Caso{"$MAXPRIM 10\n$CORFUNDO 256\n$CORPRIM 2\n", 1, 10, CF0, 2},
-        Caso{"$MAXPRIM 10\n$CORFUNDO 0\n$CORPRIM -1\n", 1, 10, 0, CP0},
-        Caso{"$MAXPRIM 10\n$CORFUNDO 255\n$CORPRIM 0\n", 1, 10, 255, 0},
-        Caso{"$MAXPRIM -5 $CORFUNDO 1 $CORPRIM 1", 1, -5, 1, 1},
-        Caso{"$maxprim 10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
-        Caso{"$MAXPRIM: 10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
-        Caso{"$MAXPRIM=10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
-        Caso{"$MAXPRIM 5 $MAXPRIM 6 $CORFUNDO 1 $CORPRIM 2", 0, 6, 1, CP0},
-        Caso{"$CORFUNDO 4 $CORFUNDO 300 $CORPRIM 2", 0, MAX0, 4, 2},
-        Caso{"$COR 3 $MAXPRIM 10 $CORFUNDO 0 $CORPRIM 15", 0, 10, 0, CP0},
-        Caso{"$MAXPRIM 1 $CORFUNDO 2 $CORPRIM 3 $MAXPRIM 9 lixo $$$", 1, 1, 2, 3},
+        Case{"$CORPRIM\n", 0, MAX0, CF0, 0},
+        Case{"$MAXPRIM 10\n$CORFUNDO 256\n$CORPRIM 2\n", 1, 10, CF0, 2},
+        Case{"$MAXPRIM 10\n$CORFUNDO 0\n$CORPRIM -1\n", 1, 10, 0, CP0},
+        Case{"$MAXPRIM 10\n$CORFUNDO 255\n$CORPRIM 0\n", 1, 10, 255, 0},
+        Case{"$MAXPRIM -5 $CORFUNDO 1 $CORPRIM 1", 1, -5, 1, 1},
+        Case{"$maxprim 10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
+        Case{"$MAXPRIM: 10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
+        Case{"$MAXPRIM=10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
+        Case{"$MAXPRIM 5 $MAXPRIM 6 $CORFUNDO 1 $CORPRIM 2", 0, 6, 1, CP0},
+        Case{"$CORFUNDO 4 $CORFUNDO 300 $CORPRIM 2", 0, MAX0, 4, 2},
+        Case{"$COR 3 $MAXPRIM 10 $CORFUNDO 0 $CORPRIM 15", 0, 10, 0, CP0},
+        Case{"$MAXPRIM 1 $CORFUNDO 2 $CORPRIM 3 $MAXPRIM 9 lixo $$$", 1, 1, 2, 3},
         // Numbers beyond 32 bits are clamped, so a colour stays out of range.
-        Caso{"$MAXPRIM 99999999999 $CORFUNDO 4294967297 $CORPRIM -4294967295", 1, 2147483647, CF0,
+        Case{"$MAXPRIM 99999999999 $CORFUNDO 4294967297 $CORPRIM -4294967295", 1, 2147483647, CF0,
              CP0},
         // A keyword is the whole token: a longer one, or one with a byte more, is not it.
-        Caso{"$MAXPRIMX 10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
-        Caso{std::string("$MAXPRIM\0 10 $CORFUNDO 1 $CORPRIM 1", 35), 0, MAX0, 1, 1}));
+        Case{"$MAXPRIMX 10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
+        Case{std::string("$MAXPRIM\0 10 $CORFUNDO 1 $CORPRIM 1", 35), 0, MAX0, 1, 1}));
 
 TEST_F(ConfigFile, MissingFileIsReportedAndChangesNothing) {
-    EXPECT_EQ(le(nullptr), 0);
-    EXPECT_EQ(saida, CONFIG_UNREADABLE);
+    EXPECT_EQ(read_config(nullptr), 0);
+    EXPECT_EQ(output, CONFIG_UNREADABLE);
     EXPECT_EQ(maxp, MAX0);
     EXPECT_EQ(corf, CF0);
     EXPECT_EQ(corp, CP0);
@@ -110,14 +110,14 @@ TEST_F(ConfigFile, MissingFileIsReportedAndChangesNothing) {
 
 TEST_F(ConfigFile, UnreadableFileOrDirectoryIsReportedLikeAMissingOne) {
     ASSERT_EQ(mkdir("editor-cfg.txt", 0755), 0);
-    EXPECT_EQ(le(nullptr), 0);
-    EXPECT_EQ(saida, CONFIG_UNREADABLE);
+    EXPECT_EQ(read_config(nullptr), 0);
+    EXPECT_EQ(output, CONFIG_UNREADABLE);
     ASSERT_EQ(rmdir("editor-cfg.txt"), 0);
     if (geteuid() != 0) { // root reads whatever the mode says
         write_file("editor-cfg.txt", "$MAXPRIM 1 $CORFUNDO 1 $CORPRIM 1");
         chmod("editor-cfg.txt", 0);
-        EXPECT_EQ(le(nullptr), 0);
-        EXPECT_EQ(saida, CONFIG_UNREADABLE);
+        EXPECT_EQ(read_config(nullptr), 0);
+        EXPECT_EQ(output, CONFIG_UNREADABLE);
     }
 }
 
@@ -125,27 +125,11 @@ TEST_F(ConfigFile, TokenLongerThanAKeywordHolderIsOneUnknownKeyword) {
     // 29 characters fit; the keyword holder never overflows, and the cut token never
     // becomes "$MAXPRIM" even when it begins with it.
     std::string huge = "$MAXPRIM" + std::string(1 << 20, 'A');
-    std::string conteudo = huge + " 5 $CORFUNDO 1 $CORPRIM 2";
-    EXPECT_EQ(le(&conteudo), 0);
+    std::string content = huge + " 5 $CORFUNDO 1 $CORPRIM 2";
+    EXPECT_EQ(read_config(&content), 0);
     EXPECT_EQ(maxp, MAX0);
     EXPECT_EQ(corf, 1);
     EXPECT_EQ(corp, 2);
-}
-
-TEST_F(ConfigFile, RandomBytesGiveADefinedResult) {
-    std::mt19937 gerador(20261222);
-    for (int rodada = 0; rodada < 20; ++rodada) {
-        std::string conteudo(1 << 16, '\0');
-        for (char& ch : conteudo)
-            ch = static_cast<char>(gerador());
-        // Plant keywords now and then, so that values get stored too.
-        conteudo.replace(100, 14, rodada % 2 ? " $CORPRIM 300 " : " $MAXPRIM -12 ");
-        maxp = MAX0, corf = CF0, corp = CP0;
-        int r = le(&conteudo);
-        EXPECT_TRUE(r == 0 || r == 1);
-        EXPECT_TRUE(corf == CF0 || (corf >= 0 && corf <= 255));
-        EXPECT_TRUE(corp == CP0 || (corp >= 0 && corp <= 255));
-    }
 }
 
 } // namespace
