@@ -122,8 +122,10 @@ bool escreve_no_lugar(int fd, const char* texto, std::size_t tamanho) {
     const bool ok = escreve_tudo(fd, texto, tamanho, 0) &&
                     ftruncate(fd, static_cast<off_t>(tamanho)) == 0 && fsync(fd) == 0;
     if (!ok) {
+        // All that can be tried: the save has failed either way, and says so.
         escreve_tudo(fd, antigo.data(), antigo.size(), 0);
-        ftruncate(fd, static_cast<off_t>(antigo.size()));
+        const bool truncated = ftruncate(fd, static_cast<off_t>(antigo.size())) == 0;
+        static_cast<void>(truncated);
         fsync(fd);
     }
     trecho_termina();

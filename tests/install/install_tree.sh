@@ -11,6 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected='bin/velmora
 share/doc/velmora/README.md
+share/doc/velmora/copyright
 share/doc/velmora/examples/editor-cfg.txt
 share/man/man1/velmora.1'
 files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
