@@ -3,9 +3,9 @@
 # copyright in the machine-readable format), Depends found by dpkg-shlibdeps (the SDL2 runtime
 # among them, not typed by hand), and lintian's verdict where lintian is installed: no error, no
 # warning, and none of the pedantic tags that a build flag mends.
-# Usage: package.sh BUILD_DIR VERSION
+# Usage: package.sh BUILD_DIR VERSION [HARDENED]   (HARDENED: yes, the default, or no)
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 hardened=${3:-yes}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -47,8 +47,9 @@ if command -v lintian >/dev/null; then
   status=0
   findings=$(lintian --pedantic --display-info "$deb" 2>&1) || status=$?
   [ "$status" -le 1 ] || fail "lintian could not run (status $status):"$'\n'"$findings"
-  bad=$(grep -E '^[EW]: |hardening-no-bindnow|hardening-no-fortify-functions|binary-has-unneeded-section' \
-    <<<"$findings" || true)
+  wrong='^[EW]: |binary-has-unneeded-section'
+  [ "$hardened" = no ] || wrong="$wrong|hardening-no-bindnow|hardening-no-fortify-functions"
+  bad=$(grep -E "$wrong" <<<"$findings" || true)
   [ -z "$bad" ] || fail "lintian:"$'\n'"$bad"
   lint="lintian clean"
 else
