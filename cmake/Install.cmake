@@ -9,18 +9,33 @@ install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Hardened as Debian builds its programs: the relocations resolved and made read-only at start
+# (bind now), and glibc's checked string and memory functions where the compiler can tell the
+# sizes (fortify, which needs optimisation). Sanitizer builds go without: they check for
+# themselves.
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  target_link_options(velmora PRIVATE -Wl,-z,relro -Wl,-z,now)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora")
-set(CPACK_PACKAGE_CONTACT "Velmora developers <velmora@localhost>")
+set(CPACK_PACKAGE_CONTACT "Velmora developers <developers@velmora-editor.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small interactive drawing editor: console commands, mouse picks")
 set(CPACK_PACKAGE_DESCRIPTION "Velmora takes one-letter commands at the console and points picked
 with the mouse in a 640 x 480 window, draws lines, rectangles and circles,
 and saves the drawing as text; Ctrl+S in the window saves the picture as PNG.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
+# In the package's staging tree: the binary without its compiler notes, the man page compressed
+# and the Debian changelog as changelog.gz (see PackageStage.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStage.cmake)
+set(VELMORA_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set(CPACK_VELMORA_CHANGELOG ${VELMORA_CHANGELOG})
+set(CPACK_VELMORA_STRIP ${CMAKE_STRIP})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # velmora_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

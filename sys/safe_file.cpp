@@ -309,7 +309,9 @@ int open_in_place(const std::string& path) {
 // The old content goes back over a write in place that failed.
 void put_back(int fd, const std::string& old) {
     write_all(fd, old, 0);
-    ftruncate(fd, static_cast<off_t>(old.size()));
+    // Best effort: the failure that brought us here is the one reported.
+    const bool truncated = ftruncate(fd, static_cast<off_t>(old.size())) == 0;
+    static_cast<void>(truncated);
     fsync(fd);
 }
 

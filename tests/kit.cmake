@@ -9,15 +9,15 @@ add_executable(test_kit
   kit/keys_test.cpp)
 target_link_libraries(test_kit PRIVATE velmora_editor velmora_kit_headless test_support GTest::gmock
   GTest::gtest_main)
-gtest_discover_tests(test_kit DISCOVERY_TIMEOUT 30)
+gtest_discover_tests(test_kit DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
 # What the SDL window's start-up changes in the environment, and gives back.
 add_executable(test_kit_sdl_start kit/spared_start_test.cpp)
 target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl GTest::gtest_main)
-gtest_discover_tests(test_kit_sdl_start DISCOVERY_TIMEOUT 30)
+gtest_discover_tests(test_kit_sdl_start DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
 # Keeping the picture as a PNG file, read back with libpng.
 add_executable(test_picture_png kit/picture_png_test.cpp)
 target_link_libraries(test_picture_png PRIVATE velmora_kit_headless test_support
   test_shot GTest::gtest_main)
-gtest_discover_tests(test_picture_png DISCOVERY_TIMEOUT 30)
+gtest_discover_tests(test_picture_png DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)

@@ -35,7 +35,10 @@ void BM_insert_lines(benchmark::State& state) {
 
     for (auto _ : state) {
         state.PauseTiming();
-        std::freopen(name, "r", stdin);
+        if (!std::freopen(name, "r", stdin)) {
+            state.SkipWithError("cannot read the console script");
+            break;
+        }
         headless_reset();
         dup2(null_out, STDOUT_FILENO);
         // It polls rather than sleeps, so that the figures are the editor's and not its

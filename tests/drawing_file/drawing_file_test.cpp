@@ -189,9 +189,14 @@ TEST_F(DrawingFile, FailuresLeaveTheOldFileWhole) {
              write_file(d.file("desenho.txt/inside"), "kept\n");
          },
          [] {}},
-        {"a directory that cannot be written",
+        // The directory takes no new entry, and the file in it cannot be written in place
+        // either (as the saver's own read-only file, or root's under nobody).
+        {"a directory that cannot be written, with no desenho.txt yet",
+         [](const TempDir& d) { chmod(d.path.c_str(), 0555); }, become_unprivileged},
+        {"a directory that cannot be written, with a desenho.txt that cannot be either",
          [&](const TempDir& d) {
              write_file(d.file("desenho.txt"), old_text);
+             chmod(d.file("desenho.txt").c_str(), 0444);
              chmod(d.path.c_str(), 0555);
          },
          become_unprivileged},
@@ -237,47 +242,19 @@ TEST_F(DrawingFile, FailuresLeaveTheOldFileWhole) {
     }
 }
 
-// Where a rename would change what desenho.txt is, the file is written in place: the same file
-// gets the drawing, with its links, owner and group. A plain file of the saver's own is replaced.
-TEST_F(DrawingFile, KeepsTheFilesIdentityWhereARenameWouldChangeIt) {
-    struct {
-        const char* what;
-        std::function<void(const TempDir&)> arrange;
-        std::function<void()> prepare;
-        bool same_file;
-        bool needs_root;
-    } cases[] = {
-        {"a plain file of one's own is replaced",
-         [](const TempDir& d) { write_file(d.file("desenho.txt"), "old\n"); }, [] {}, false, false},
-        {"a second hard link sees the drawing",
-         [](const TempDir& d) {
-             write_file(d.file("desenho.txt"), "old\n");
-             fs::create_hard_link(d.file("desenho.txt"), d.file("other"));
-         },
-         [] {}, true, false},
-        {"another owner and group stay",
-         [](const TempDir& d) {
-             write_file(d.file("desenho.txt"), "old\n");
-             chmod(d.file("desenho.txt").c_str(), 0666);
-             EXPECT_EQ(chown(d.file("desenho.txt").c_str(), 65534, 65534), 0);
-         },
-         [] {}, true, true},
-        {"a writable file in a directory that takes no new entry",
-         [](const TempDir& d) {
-             write_file(d.file("desenho.txt"), "old\n");
-             chmod(d.file("desenho.txt").c_str(), 0644);
-             // The saver's own file (nobody's, when root runs the tests as nobody).
-             if (geteuid() == 0) {
-                 EXPECT_EQ(chown(d.file("desenho.txt").c_str(), 65534, 65534), 0);
-             }
-             chmod(d.path.c_str(), 0555);
-         },
-         become_unprivileged, true, false},
-    };
-    use(EXAMPLE);
-    for (const auto& c : cases) {
+struct IdentityCase {
+    const char* what;
+    std::function<void(const TempDir&)> arrange;
+    std::function<void()> prepare;
+    bool same_file;
+};
+
+class DrawingFileIdentity : public DrawingFile {
+  protected:
+    // The case's save succeeds; the same file gets the drawing, with its links, owner and group,
+    // or (same_file false) a new file takes its place.
+    void expect_saved(const IdentityCase& c) {
         SCOPED_TRACE(c.what);
-        if (c.needs_root && geteuid() != 0) continue;
         TempDir fresh;
         std::swap(dir.path, fresh.path);
         c.arrange(dir);
@@ -303,6 +280,48 @@ TEST_F(DrawingFile, KeepsTheFilesIdentityWhereARenameWouldChangeIt) {
         }
         std::swap(dir.path, fresh.path);
     }
+};
+
+// Where a rename would change what desenho.txt is, the file is written in place: the same file
+// gets the drawing, with its links, owner and group. A plain file of the saver's own is replaced.
+TEST_F(DrawingFileIdentity, KeepsTheFilesIdentityWhereARenameWouldChangeIt) {
+    const IdentityCase cases[] = {
+        {"a plain file of one's own is replaced",
+         [](const TempDir& d) { write_file(d.file("desenho.txt"), "old\n"); }, [] {}, false},
+        {"a second hard link sees the drawing",
+         [](const TempDir& d) {
+             write_file(d.file("desenho.txt"), "old\n");
+             fs::create_hard_link(d.file("desenho.txt"), d.file("other"));
+         },
+         [] {}, true},
+        {"a writable file in a directory that takes no new entry",
+         [](const TempDir& d) {
+             write_file(d.file("desenho.txt"), "old\n");
+             chmod(d.file("desenho.txt").c_str(), 0644);
+             // The saver's own file (nobody's, when root runs the tests as nobody).
+             if (geteuid() == 0) {
+                 EXPECT_EQ(chown(d.file("desenho.txt").c_str(), 65534, 65534), 0);
+             }
+             chmod(d.path.c_str(), 0555);
+         },
+         become_unprivileged, true},
+    };
+    use(EXAMPLE);
+    for (const auto& c : cases)
+        expect_saved(c);
+}
+
+// A file of another user's, writable to the saver, keeps its owner and group.
+TEST_F(DrawingFileIdentity, KeepsAnotherUsersOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give the file to another user (nobody)";
+    use(EXAMPLE);
+    expect_saved({"another owner and group stay",
+                  [](const TempDir& d) {
+                      write_file(d.file("desenho.txt"), "old\n");
+                      chmod(d.file("desenho.txt").c_str(), 0666);
+                      EXPECT_EQ(chown(d.file("desenho.txt").c_str(), 65534, 65534), 0);
+                  },
+                  [] {}, true});
 }
 
 // A link named desenho.txt stays a link, and the file it leads to gets the drawing in place:

@@ -45,7 +45,9 @@ bool has_unnamed_files(const std::string& dir) {
 
 void arrange(const TempDir& dir, Path path) {
     write_file(dir.file("desenho.txt"), OLD);
-    if (path == IN_PLACE) link(dir.file("desenho.txt").c_str(), dir.file("other-link").c_str());
+    if (path == IN_PLACE) {
+        ASSERT_EQ(link(dir.file("desenho.txt").c_str(), dir.file("other-link").c_str()), 0);
+    }
 }
 
 std::string with_path(Path path, const std::string& spec) {

@@ -21,6 +21,6 @@ Session run_editor(const std::string& console, const std::vector<Point>& picks) 
     s.result = editor_desenho();
     s.pick_faults = mouse.stop();
     s.out = testing::internal::GetCapturedStdout();
-    std::freopen("/dev/null", "r", stdin);
+    EXPECT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
     return s;
 }

@@ -11,6 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected='bin/velmora
 share/doc/velmora/README.md
+share/doc/velmora/copyright
 share/doc/velmora/examples/editor-cfg.txt
 share/man/man1/velmora.1'
 files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
@@ -30,13 +31,14 @@ if command -v man >/dev/null; then
   grep -q "EXIT STATUS" <<<"$shown" || fail "man -l does not show the page"
 fi
 
-# The installed program, with the installed sample, where no display can be reached: the
-# colour and finish commands work, and a complete run ends with status 1.
+# The installed program, with the installed sample, where no display can be reached (nothing of
+# the host's desktop in its environment: no display, runtime directory, session bus or helper):
+# the colour and finish commands work, and a complete run ends with status 1.
 work=$prefix/work
 mkdir "$work"
 cp "$prefix/share/doc/velmora/examples/editor-cfg.txt" "$work/"
 status=0
-out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velmora" \
+out=$(cd "$work" && env -i PATH=/nonexistent/no-helpers HOME="$work" "$prefix/bin/velmora" \
   <<<$'C 4\nF S\n' 2>/dev/null) || status=$?
 [ "$status" -eq 1 ] || fail "installed velmora ended with $status:"$'\n'"$out"
 grep -qF "Cor Selecionada: 4" <<<"$out" || fail "no colour answer:"$'\n'"$out"

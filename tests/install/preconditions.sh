@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What is checked before the build: CMake refuses an SDL2 older than the code needs, with a
 # clear message; install-deps off Debian names what is needed and lets the build go on when
-# it is all there; SKIP_DEPS=1 skips it.
+# it is all there; SKIP_DEPS=1 skips it. On Debian its package sets hold one another, the
+# editor's own holds no test tool, and root and a normal user install exactly the same set with
+# no recommends.
 # Usage: preconditions.sh SOURCE_DIR
 set -euo pipefail
 src=$1
@@ -37,10 +39,57 @@ while IFS='|' read -r release env want_status want_text; do
     grep -qF "$want_text" "$tmp/err" || { cat "$tmp/err"; fail "$release $env: no \"$want_text\""; }
   fi
 done <<'CASES'
-os-release-fedora|SKIP_DEPS=0|0|SDL2 2.0.22 or newer and libpng 1.6
+os-release-fedora|SKIP_DEPS=0|0|SDL2 2.0.22 or newer, libpng 1.6 and X11
 os-release-fedora|SKIP_DEPS=0|0|The build's tools and libraries are there: going on.
-os-release-fedora|PKG_CONFIG_LIBDIR=/nonexistent|1|Not found: SDL2 >= 2.0.22 libpng X11 and XTest
+os-release-fedora|PKG_CONFIG_LIBDIR=/nonexistent|1|Not found: SDL2 >= 2.0.22 libpng X11
 os-release-fedora|SKIP_DEPS=1 PKG_CONFIG_LIBDIR=/nonexistent|0|
 os-release-ubuntu|SKIP_DEPS=0|0|
 CASES
+# The sets: each holds the one before it; the editor's own needs no tool of the tests.
+list() { bash "$deps" --list "$1" | LC_ALL=C sort; }
+for pair in run:package package:test test:bench test:fuzz; do
+  extra=$(LC_ALL=C comm -23 <(list "${pair%:*}") <(list "${pair#*:}"))
+  [ -z "$extra" ] || fail "the ${pair%:*} set has what the ${pair#*:} set lacks: $extra"
+done
+for tool in clang clang-tidy clang-format weston openbox fluxbox xvfb libgtest-dev lintian; do
+  ! grep -qx -- "$tool" <(list run) || fail "the editor's own set holds $tool"
+done
+
+# On Debian with nothing installed, through stand-ins for id, dpkg-query and apt-get: what a
+# normal user is told to run, and what root runs.
+stubs=$tmp/stubs
+mkdir -p "$stubs"
+printf '#!/bin/sh
+echo "$VELMORA_STUB_UID"
+' >"$stubs/id"
+printf '#!/bin/sh
+exit 1
+' >"$stubs/dpkg-query"
+printf '#!/bin/sh
+echo "$*" >>"%s"
+case " $* " in *" -s "*) for p in "$@"; do echo "Inst $p"; done;; esac
+' \
+  "$tmp/apt-calls" >"$stubs/apt-get"
+chmod +x "$stubs"/*
+for set in run test bench; do
+  want=$(bash "$deps" --list "$set" | tr '\n' ' ')
+  want="apt-get install -y --no-install-recommends ${want% }"
+  status=0
+  env PATH="$stubs:$PATH" VELMORA_STUB_UID=1000 VELMORA_OS_RELEASE="$fixtures/os-release-ubuntu" \
+    bash "$deps" "$set" >"$tmp/out" 2>"$tmp/err" || status=$?
+  [ "$status" -eq 1 ] || { cat "$tmp/err"; fail "$set as a user: status $status"; }
+  grep -qxF "  sudo apt-get update && sudo $want" "$tmp/err" ||
+    { cat "$tmp/err"; fail "$set as a user: no sudo command for: $want"; }
+  grep -qxF "  su -c 'apt-get update && $want'" "$tmp/err" ||
+    { cat "$tmp/err"; fail "$set as a user: no su command for: $want"; }
+  [ ! -e "$tmp/apt-calls" ] || fail "$set as a user: apt-get ran: $(cat "$tmp/apt-calls")"
+
+  env PATH="$stubs:$PATH" VELMORA_STUB_UID=0 VELMORA_OS_RELEASE="$fixtures/os-release-ubuntu" \
+    bash "$deps" "$set" >"$tmp/out" 2>"$tmp/err" || { cat "$tmp/err"; fail "$set as root"; }
+  grep -qx -- "-o DPkg::Lock::Timeout=600 update" "$tmp/apt-calls" ||
+    fail "$set as root: no update: $(cat "$tmp/apt-calls")"
+  grep -qxF -- "-o DPkg::Lock::Timeout=600 ${want/apt-get /} " <(sed 's/ -q / /; s/$/ /' "$tmp/apt-calls") ||
+    fail "$set as root: apt-get ran: $(cat "$tmp/apt-calls")"$'\n'"wanted: $want"
+  rm -f "$tmp/apt-calls"
+done
 echo "preconditions: ok"

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::vector<std::string> NO_DISPLAY = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+const std::vector<std::string> NO_DISPLAY = bare_env();
 
 // velmora in dir with its input from a file and its output into a pipe nobody reads, SIGPIPE at
 // its default action as a shell leaves it; returns the exit status, or 128 + the signal.
@@ -22,6 +22,12 @@ int run_into_a_closed_pipe(const TempDir& dir, const std::string& input) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     close(fds[0]); // the reader is gone before the first byte is written
+    std::vector<std::pair<std::string, std::string>> changes; // made before the fork
+    for (const std::string& change : NO_DISPLAY) {
+        const std::size_t eq = change.find('=');
+        changes.emplace_back(change.substr(0, eq),
+                             eq == std::string::npos ? "" : change.substr(eq + 1));
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         std::signal(SIGPIPE, SIG_DFL);
@@ -31,9 +37,12 @@ int run_into_a_closed_pipe(const TempDir& dir, const std::string& input) {
         dup2(in, 0);
         dup2(fds[1], 1);
         dup2(err, 2);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
+        for (const auto& [name, value] : changes) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
         execl(VELMORA_BIN, VELMORA_BIN, static_cast<char*>(nullptr));
         _exit(127);
     }

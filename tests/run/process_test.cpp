@@ -27,7 +27,7 @@ TEST_P(AbortPath, EndsWithStatusZeroAndLeavesTheDrawingAlone) {
     if (c.configuracao) write_file(dir.file("editor-cfg.txt"), c.configuracao);
     write_file(dir.file("desenho.txt"), DESENHO_ANTIGO);
     // No display: if a window were attempted, it could not open.
-    RunResult r = run_program(VELMORA_BIN, dir.path, "\n", {"DISPLAY", "WAYLAND_DISPLAY"});
+    RunResult r = run_program(VELMORA_BIN, dir.path, "\n", bare_env());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, INICIO + c.depois_do_inicio);
     EXPECT_EQ(r.err, "");
@@ -51,7 +51,7 @@ TEST(Run, ATableThatCannotBeAllocatedIsRefused) {
     TempDir dir;
     write_file(dir.file("editor-cfg.txt"), "$MAXPRIM 2147483647\n$CORFUNDO 0\n$CORPRIM 15\n");
     write_file(dir.file("run.sh"), "ulimit -v 400000; exec \"$1\"\n");
-    Child run("/bin/sh", dir.path, {"DISPLAY", "WAYLAND_DISPLAY"}, {"run.sh", VELMORA_BIN});
+    Child run("/bin/sh", dir.path, bare_env(), {"run.sh", VELMORA_BIN});
     run.close_input();
     EXPECT_EQ(run.wait_exit(20000), 0);
     EXPECT_EQ(run.out(), INICIO + capacity_line(2147483647) + NO_MEMORY + ABORTO);
@@ -59,8 +59,7 @@ TEST(Run, ATableThatCannotBeAllocatedIsRefused) {
 
 TEST(Run, ArgumentsAreIgnored) {
     TempDir dir;
-    Child run(VELMORA_BIN, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"},
-              {"--help", "editor-cfg.txt", "-x"});
+    Child run(VELMORA_BIN, dir.path, bare_env(), {"--help", "editor-cfg.txt", "-x"});
     run.close_input();
     EXPECT_EQ(run.wait_exit(20000), 0);
     EXPECT_EQ(run.out(), INICIO + CONFIG_UNREADABLE + ABORTO);
@@ -68,7 +67,7 @@ TEST(Run, ArgumentsAreIgnored) {
 
 TEST(Run, AbortPauseWaitsForAFreshLine) {
     TempDir dir;
-    Child run(VELMORA_BIN, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"});
+    Child run(VELMORA_BIN, dir.path, bare_env());
     ASSERT_TRUE(run.wait_output(PAUSE_PROMPT, 20000));
     EXPECT_EQ(run.wait_exit(300), -1) << "the pause did not wait";
     run.write("\n");

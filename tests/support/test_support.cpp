@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+extern char** environ;
+
 TempDir::TempDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
@@ -50,4 +52,22 @@ std::vector<std::string> names_in(const std::string& dir) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> bare_env(const std::string& bin) {
+    std::vector<std::string> env = {"PATH=" + bin,
+                                    "DISPLAY",
+                                    "WAYLAND_DISPLAY",
+                                    "WAYLAND_SOCKET",
+                                    "DBUS_SESSION_BUS_ADDRESS",
+                                    "XMODIFIERS",
+                                    "GTK_IM_MODULE",
+                                    "QT_IM_MODULE"};
+    // Every XDG_* and SDL_* variable the host has, whatever it is called.
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        if (var.rfind("XDG_", 0) == 0 || var.rfind("SDL_", 0) == 0)
+            env.push_back(var.substr(0, var.find('=')));
+    }
+    return env;
 }

@@ -1,7 +1,9 @@
 // Test fixtures shared by the test programs: temporary directories and files, and (from
 // process.h) child processes.
 #pragma once
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -16,8 +18,21 @@ struct TempDir {
     std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
+// The one fixed pause of the tests: between the looks of a poll, and for "nothing more happens".
+inline void sleep_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 // The names in a directory, sorted: what a save left behind.
 std::vector<std::string> names_in(const std::string& dir);
+
+// A PATH that holds no program: no helper reaches the program under test.
+inline const std::string NO_HELPERS = "/nonexistent/no-helpers";
+// Changes for a Child's environment that keep the host's desktop from the program under test:
+// PATH holds only `bin` (the helpers a case puts there), and no display, session bus, XDG_*
+// setting, input method or SDL setting of the host's is passed on. A case adds after these the
+// display, the runtime directory and the settings it means.
+std::vector<std::string> bare_env(const std::string& bin = NO_HELPERS);

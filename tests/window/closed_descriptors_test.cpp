@@ -14,8 +14,8 @@ class ClosedDescriptor : public EditorWindow {
     void start_closing(const std::string& redirection, const std::vector<std::string>& env = {}) {
         x = std::make_unique<XServer>();
         write_file(dir.file("editor-cfg.txt"), CONFIG);
-        std::vector<std::string> all = {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                        LEAK_SUPPRESSIONS};
+        std::vector<std::string> all = bare_env();
+        all.insert(all.end(), {x->env(), LEAK_SUPPRESSIONS});
         all.insert(all.end(), env.begin(), env.end());
         app = std::make_unique<Child>(
             "/bin/sh", dir.path, all,

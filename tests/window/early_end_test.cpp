@@ -91,9 +91,9 @@ TEST(DisplayLostAtATerminal, TheFinalPauseGivesTheTerminalBack) {
     TempDir dir;
     XServer x;
     write_file(dir.file("editor-cfg.txt"), CONFIG);
-    Child t(VELMORA_BIN, dir.path,
-            {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS}, {},
-            Streams::terminal);
+    std::vector<std::string> env = bare_env();
+    env.insert(env.end(), {x.env(), LEAK_SUPPRESSIONS});
+    Child t(VELMORA_BIN, dir.path, env, {}, Streams::terminal);
     auto line_mode = [&] {
         termios s{};
         return t.terminal_settings(&s) && (s.c_lflag & ICANON) && (s.c_lflag & ECHO);

@@ -5,17 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
-void sleep_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// A pick clears the left-press queue when it begins, just after the text before it is out:
-// a click sent in that instant would be forgotten, so clicks wait a moment after the text.
-constexpr int SETTLE_MS = 120;
 constexpr int STEP_MS = 5000; // for one console step or one pick, on a loaded machine too
 
 std::string hex(std::uint32_t v) {
@@ -43,8 +35,8 @@ void EditorWindow::start_server() {
 void EditorWindow::start_editor(const std::vector<std::string>& env,
                                 const std::vector<std::string>& wrapper, unsigned dir_mode) {
     write_file(dir.file("editor-cfg.txt"), CONFIG);
-    std::vector<std::string> all = {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                    LEAK_SUPPRESSIONS};
+    std::vector<std::string> all = bare_env();
+    all.insert(all.end(), {x->env(), LEAK_SUPPRESSIONS});
     all.insert(all.end(), env.begin(), env.end());
     if (dir_mode != 0) {
         ASSERT_EQ(chmod(dir.path.c_str(), dir_mode), 0);
@@ -73,8 +65,13 @@ void EditorWindow::start_editor(const std::vector<std::string>& env,
            << app->out();
 }
 
+::testing::AssertionResult EditorWindow::waiting() {
+    if (await_asleep(app->pid(), app->pid())) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the editor's main thread never went to wait";
+}
+
 ::testing::AssertionResult EditorWindow::pick(int px, int py, const std::string& until) {
-    sleep_ms(SETTLE_MS);
+    if (auto r = waiting(); !r) return r;
     std::size_t from = app->out().size();
     x->click(sx(px), sy(py));
     if (app->wait_output(until, STEP_MS, from)) return ::testing::AssertionSuccess();

@@ -9,6 +9,7 @@
 
 #include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
+#include "tests/support/thread_sleeps.h"
 #include "tests/support/xserver.h"
 
 // For asan builds: leaks of the system's libraries under SDL are not the project's; told quietly.
@@ -36,7 +37,11 @@ class EditorWindow : public ::testing::Test {
     virtual Window find_editor_window() { return x->find_window(WINDOW_TITLE, 5000); }
     // Console input, then waits until `until` shows on standard output after it.
     ::testing::AssertionResult say(const std::string& input, const std::string& until);
-    // A real left click at a drawing-area point, then waits for `until` (normally the echo).
+    // Until the editor's main thread sleeps in its wait: a pick waits for its press only once it
+    // has cleared the presses made before it, so a click sent earlier would be forgotten.
+    ::testing::AssertionResult waiting();
+    // Once the editor waits, a real left click at a drawing-area point, then waits for `until`
+    // (normally the echo).
     ::testing::AssertionResult pick(int x, int y, const std::string& until);
     // A whole insertion with two picks, up to the next command prompt.
     ::testing::AssertionResult insert(char type, int x1, int y1, int x2, int y2, int colour);

@@ -12,8 +12,8 @@ TEST(ErrorBox, IsShownWhereADisplayIsUp) {
     XServer x;
     write_file(dir.file("editor-cfg.txt"), CONFIG);
     FaultPoint fault(fifos.path, "pthread_create:1:EAGAIN");
-    std::vector<std::string> env = {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                    LEAK_SUPPRESSIONS};
+    std::vector<std::string> env = bare_env(); // no helper on PATH: SDL's own box on X11
+    env.insert(env.end(), {x.env(), LEAK_SUPPRESSIONS});
     for (const auto& e : fault.env())
         env.push_back(e);
     Child app(VELMORA_BIN, dir.path, env);

@@ -9,8 +9,9 @@
 TEST(Harness, SeesPlacePixelsAndClicksOfABareWindow) {
     XServer x;
     TempDir dir;
-    Child bare(BARE_WINDOW_BIN, dir.path, {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-               {"--serve"});
+    std::vector<std::string> env = bare_env();
+    env.push_back(x.env());
+    Child bare(BARE_WINDOW_BIN, dir.path, env, {"--serve"});
     ASSERT_TRUE(bare.wait_output("shown\n", 10000)) << bare.err();
     Window w = x.find_window(WINDOW_TITLE, 5000);
     ASSERT_NE(w, 0u);

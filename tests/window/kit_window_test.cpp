@@ -1,16 +1,11 @@
 // The kit's window as a user meets it: place, size, picks, pixels, repaint and closing,
 // through the real velmora under an Xvfb of the test's own with real X input.
-#include <chrono>
-#include <thread>
 
 #include "editor_window.h"
 
 #include <X11/extensions/XTest.h> // after gtest: X11 defines None
 
 namespace {
-void sleep_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 struct ScreenPoint {
     int x, y;
@@ -57,7 +52,7 @@ TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
-    sleep_ms(150);
+    ASSERT_TRUE(waiting());
     x->click(sx(100), sy(100), 3);
     x->click(sx(200), sy(200), 2);
     x->click(700, 300); // on the root, outside the window
@@ -65,7 +60,7 @@ TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     // A second press within two pixels is a double click: it does not end the next pick. Both
     // clicks go to the server in one request batch, so they land within the 500 ms however
     // loaded the machine is, and the second comes whether or not the first pick has ended yet.
-    sleep_ms(150);
+    ASSERT_TRUE(waiting());
     const std::size_t from = app->out().size();
     click_twice(*x, {sx(0), sy(0)}, {sx(1), sy(1)});
     ASSERT_TRUE(app->wait_output(echo(1, 0, 0), 5000, from)) << app->out();
@@ -92,7 +87,7 @@ TEST_F(KitWindow, APressThatBringsTheWindowTheFocusEndsThePick) {
     ASSERT_TRUE(say("L\n", HINT));
     Window console = x->cover({700, 500, 100, 100}, 0x333333); // stands in for the console
     x->focus(console);
-    sleep_ms(150);
+    ASSERT_TRUE(waiting());
     x->focus(win);
     x->click(sx(50), sy(60));
     EXPECT_TRUE(app->wait_output(echo(1, 50, 60), 5000)) << "the focusing press was dropped";
@@ -213,7 +208,7 @@ TEST_P(WindowClose, EndsTheRunWithStatusZeroAndNothingMore) {
         ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
     }
 
-    sleep_ms(150); // let the run settle in its wait
+    ASSERT_TRUE(waiting()); // the run has settled in its wait
     const std::string before = app->out();
     x->close_request(win);
     EXPECT_EQ(app->wait_exit(5000), 0);

@@ -21,8 +21,8 @@ std::vector<std::string> no_display(const TempDir& dir, const char* driver, Help
         write_file(bin + "/zenity", "#!/bin/sh\nexit 1\n");
         std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
     }
-    std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir.path,
-                                    "PATH=" + bin, LEAK_SUPPRESSIONS};
+    std::vector<std::string> env = bare_env(bin);
+    env.insert(env.end(), {"XDG_RUNTIME_DIR=" + dir.path, LEAK_SUPPRESSIONS});
     env.push_back(driver ? std::string("SDL_VIDEODRIVER=") + driver : "SDL_VIDEODRIVER");
     return env;
 }

@@ -3,18 +3,16 @@
 // choice between X11 and Wayland when both or neither answer.
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <filesystem>
 
 #include "editor_window.h"
 #include "tests/support/desktop.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr int OUTPUT_W = 800, OUTPUT_H = 600;
-
-void sleep_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 // The compositor places the window where it likes: the drawing area is the 640 x 480 block of
 // black, which nothing else on the desktop is.
@@ -47,10 +45,11 @@ class OnWayland : public EditorWindow {
     }
 
     // The editor with only the Wayland socket: no X display to fall back on.
-    void start_on_wayland(const std::vector<std::string>& more = {}) {
+    void start_on_wayland(const std::vector<std::string>& more = {},
+                          const std::string& helpers = NO_HELPERS) {
         write_file(dir.file("editor-cfg.txt"), CONFIG);
-        std::vector<std::string> env = {"DISPLAY", weston->env(), weston->runtime_env(),
-                                        "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS};
+        std::vector<std::string> env = bare_env(helpers);
+        env.insert(env.end(), {weston->env(), weston->runtime_env(), LEAK_SUPPRESSIONS});
         env.insert(env.end(), more.begin(), more.end());
         app = std::make_unique<Child>(VELMORA_BIN, dir.path, env);
         ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << app->out() << app->err();
@@ -81,7 +80,7 @@ class OnWayland : public EditorWindow {
     }
 
     ::testing::AssertionResult wayland_pick(int px, int py, const std::string& until) {
-        sleep_ms(120); // the pick clears the queue just after its text is out
+        if (auto r = waiting(); !r) return r; // the pick clears the queue before it waits
         const std::size_t from = app->out().size();
         enter_and_click(px, py);
         if (app->wait_output(until, 5000, from)) return ::testing::AssertionSuccess();
@@ -135,13 +134,39 @@ TEST_F(OnWayland, AWindowThatCannotBeShownIsAFailedOpening) {
         << app->err();
 }
 
+// On Wayland SDL shows the "Error" box through zenity: the helper found on PATH gets the title,
+// the text and one button, and once it has answered the run goes on to its end with no text on
+// standard error. Here a stand-in of the test's own answers at once and writes down its words.
+TEST_F(OnWayland, TheErrorBoxGoesToTheHelperOnPath) {
+    TempDir helpers;
+    const std::string words = helpers.file("words");
+    write_file(helpers.file("zenity"),
+               "#!/bin/sh\nfor word in \"$@\"; do printf '%s\\n' \"$word\"; done >>" + words +
+                   "\necho end >>" + words + "\n");
+    fs::permissions(helpers.file("zenity"), fs::perms::owner_all);
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"SDL_FRAMEBUFFER_ACCELERATION=0"}, helpers.path));
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    EXPECT_EQ(app->wait_exit(5000), 0);
+    // Two boxes: the failed opening's (the text says why the window cannot be shown) and the
+    // pick's.
+    const std::string said = read_file(words);
+    const std::string box = "--icon-name\ndialog-error\n--title\nError\n--text\n";
+    const std::size_t first = said.find(box);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.compare(first + box.size(), 27, "The window cannot be shown:"), 0) << said;
+    EXPECT_NE(said.find(box + "Drawing operation was attempted when there was no current window.\n",
+                        first + 1),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(app->err().find("Error"), std::string::npos) << app->err();
+}
+
 // With both an X display and a Wayland socket the window stays on X11, where its place holds.
 TEST_F(OnWayland, BothDisplaysGiveAnX11WindowAtItsPlace) {
     write_file(dir.file("editor-cfg.txt"), CONFIG);
-    app = std::make_unique<Child>(VELMORA_BIN, dir.path,
-                                  std::vector<std::string>{x->env(), weston->env(),
-                                                           weston->runtime_env(), "SDL_VIDEODRIVER",
-                                                           LEAK_SUPPRESSIONS});
+    std::vector<std::string> env = bare_env();
+    env.insert(env.end(), {x->env(), weston->env(), weston->runtime_env(), LEAK_SUPPRESSIONS});
+    app = std::make_unique<Child>(VELMORA_BIN, dir.path, env);
     ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << app->err();
     win = x->find_window(WINDOW_TITLE, 5000);
     ASSERT_NE(win, 0u) << "no X11 window";
@@ -153,10 +178,9 @@ TEST_F(OnWayland, BothDisplaysGiveAnX11WindowAtItsPlace) {
 TEST(DriverChoice, ADisplayThatDoesNotAnswerIsAFailedOpening) {
     TempDir dir;
     write_file(dir.file("editor-cfg.txt"), CONFIG);
-    RunResult r = run_program(VELMORA_BIN, dir.path, "I\nL\n",
-                              {"DISPLAY=:999999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                               "XDG_RUNTIME_DIR=" + dir.path, LEAK_SUPPRESSIONS},
-                              10000);
+    std::vector<std::string> env = bare_env();
+    env.insert(env.end(), {"DISPLAY=:999999", "XDG_RUNTIME_DIR=" + dir.path, LEAK_SUPPRESSIONS});
+    RunResult r = run_program(VELMORA_BIN, dir.path, "I\nL\n", env, 10000);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("No window system is available"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("x11: "), std::string::npos) << r.err;
