@@ -7,6 +7,7 @@
 
 #include "editor/command_loop.h"
 #include "kit/headless/headless.h"
+#include "tests/support/capture.h"
 #include "tests/support/test_support.h"
 
 Session run_editor(const std::string& console, const std::vector<Point>& picks) {
@@ -16,11 +17,11 @@ Session run_editor(const std::string& console, const std::vector<Point>& picks) 
     headless_reset();
 
     Session s;
-    testing::internal::CaptureStdout();
+    CapturedStdout out;
     MousePlayer mouse(picks);
     s.result = editor_desenho();
     s.pick_faults = mouse.stop();
-    s.out = testing::internal::GetCapturedStdout();
+    s.out = out.take();
     EXPECT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
     return s;
 }
