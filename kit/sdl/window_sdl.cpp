@@ -15,8 +15,10 @@
 #include "kit/sdl/window_sdl_opening.h"
 #include "kit/sdl/window_sdl_place.h"
 #include "kit/sdl/window_sdl_present.h"
+#include "kit/sdl/window_sdl_scale.h"
 #include "kit/sdl/window_sdl_wait.h"
 #include "kit/sdl/window_x11.h"
+#include "kit/sdl/x11_events.h"
 #include "kit/sdl/x11_lost_display.h"
 
 namespace {
@@ -36,6 +38,24 @@ std::atomic<bool> repaint_pending{false};
             on_event(w, e);
         }
     }
+}
+
+// The zoom of a HiDPI desktop: on X11 the window is made that much bigger, and its points are
+// device pixels; a Wayland compositor gives the surface its output's scale itself, the window's
+// points staying the picture's pixels. The zoomed window fits the screen.
+int zoom_window(SDL_Window* window, const char* driver) {
+    if (std::strcmp(driver, "x11") != 0) return 1;
+    SDL_Rect usable{0, 0, PICTURE_W, PICTURE_H};
+    SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable);
+    const int zoom = fitting_scale(desktop_scale(x11_resources(window)), usable.w, usable.h);
+    if (zoom > 1) SDL_SetWindowSize(window, PICTURE_W * zoom, PICTURE_H * zoom); // still fixed
+    return zoom;
+}
+
+// Wayland's output scale reaches the surface only where the window asks for it.
+Uint32 window_flags(const char* driver) {
+    const bool wayland_zoom = std::strcmp(driver, "wayland") == 0 && !zoom_turned_off();
+    return SDL_WINDOW_HIDDEN | (wayland_zoom ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
 }
 
 } // namespace
@@ -61,20 +81,22 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
     choose_framebuffer(driver);
     repaint_event.store(SDL_RegisterEvents(1));
     SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), left, top, PICTURE_W, PICTURE_H, SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow(title.c_str(), left, top, PICTURE_W, PICTURE_H, window_flags(driver));
     if (!window) {
         const std::string why = SDL_GetError();
         SDL_Quit();
         finish_opening(*o, false, why);
         return;
     }
-    static const Served served{window, SDL_GetWindowID(window), close_ends_process};
+    static const Served served{window, SDL_GetWindowID(window), close_ends_process,
+                               zoom_window(window, driver)};
     // Set before anything reads events; it discards what SDL has queued so far, the window's
     // first events, whose one effect (a whole paint) follows below anyway.
     SDL_SetEventFilter(report_mouse, const_cast<Served*>(&served));
     wait_setup(window, repaint_event.load());
     SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
     if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss();
+    x11_watch(window);
     open_place(window, &left, &top);
     x11_show_without_focus(window);
     place_outer_corner(window, left, top);

@@ -8,6 +8,7 @@ struct Served {
     SDL_Window* window;
     Uint32 id;
     bool close_ends_process;
+    int zoom; // window points per picture pixel, each way
 };
 
 // SDL's event filter, on the window thread: mouse events go to the core the moment SDL makes

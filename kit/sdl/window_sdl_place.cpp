@@ -15,10 +15,7 @@ void place_outer_corner(SDL_Window* window, int left, int top) {
 }
 
 void open_place(SDL_Window* window, int* left, int* top) {
-    int x = 0, y = 0;
-    x11_work_area_corner(window, &x, &y);
-    if (*left >= x && *top >= y) return;
-    *left = *left > x ? *left : x;
-    *top = *top > y ? *top : y;
+    const int asked_left = *left, asked_top = *top;
+    if (!x11_open_place(window, left, top) || (*left == asked_left && *top == asked_top)) return;
     SDL_SetWindowPosition(window, *left, *top); // before the window is framed: its outer corner
 }

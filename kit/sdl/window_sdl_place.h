@@ -4,7 +4,8 @@
 
 struct SDL_Window;
 
-// Before the window is shown: (left, top) moved into the work area, and the window put there.
+// Before the window is shown: (left, top) moved onto a monitor and into its part of the work
+// area, and the window put there.
 void open_place(SDL_Window* window, int* left, int* top);
 // Once it is shown: the window manager may frame the window; its outer corner goes to (left, top).
 void place_outer_corner(SDL_Window* window, int left, int top);

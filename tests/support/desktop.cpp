@@ -168,6 +168,25 @@ void add_state(XServer& x, Window w, const char* state, const char* second) {
     ask(x, w, "_NET_WM_STATE", {1, long(atom(x, state)), second ? long(atom(x, second)) : 0L, 2});
 }
 
+void remove_state(XServer& x, Window w, const char* state) {
+    ask(x, w, "_NET_WM_STATE", {0, long(atom(x, state)), 0, 2});
+}
+
+void move(XServer& x, Window w, int left, int top) {
+    constexpr long X_AND_Y = 3 << 8, FROM_PAGER = 2 << 12, NORTH_WEST = 1;
+    ask(x, w, "_NET_MOVERESIZE_WINDOW", {NORTH_WEST | X_AND_Y | FROM_PAGER, left, top, 0, 0});
+}
+
+bool stacked_above(XServer& x, Window upper, Window lower) {
+    int at_upper = -1, at_lower = -1, i = 0;
+    for (long c : longs(x, x.root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        if (Window(c) == upper) at_upper = i;
+        if (Window(c) == lower) at_lower = i;
+        ++i;
+    }
+    return at_upper >= 0 && at_lower >= 0 && at_upper > at_lower; // bottom to top
+}
+
 void iconify(XServer& x, Window w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -186,6 +205,13 @@ void activate(XServer& x, Window w) {
 Window active(XServer& x) {
     std::vector<long> a = longs(x, x.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return a.empty() ? 0 : Window(a[0]);
+}
+
+std::vector<Window> clients(XServer& x) {
+    std::vector<Window> list;
+    for (long w : longs(x, x.root(), "_NET_CLIENT_LIST", XA_WINDOW))
+        list.push_back(Window(w));
+    return list;
 }
 
 Window find_client(XServer& x, const std::string& title, int timeout_ms) {

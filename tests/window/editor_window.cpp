@@ -32,9 +32,9 @@ void EditorWindow::start(const std::vector<std::string>& env,
     start_editor(env, wrapper, dir_mode);
 }
 
-void EditorWindow::start_server() {
+void EditorWindow::start_server(int width, int height) {
     try {
-        x = std::make_unique<XServer>();
+        x = std::make_unique<XServer>(width, height);
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }
@@ -43,8 +43,9 @@ void EditorWindow::start_server() {
 void EditorWindow::start_editor(const std::vector<std::string>& env,
                                 const std::vector<std::string>& wrapper, unsigned dir_mode) {
     write_file(dir.file("editor-cfg.txt"), CONFIG);
-    std::vector<std::string> all = {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                    LEAK_SUPPRESSIONS};
+    // The desktop's scale is the test's to set: a HiDPI session around it changes nothing.
+    std::vector<std::string> all = {x->env(),    "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                    "GDK_SCALE", "VELMORA_SCALE",   LEAK_SUPPRESSIONS};
     all.insert(all.end(), env.begin(), env.end());
     if (dir_mode != 0) {
         ASSERT_EQ(chmod(dir.path.c_str(), dir_mode), 0);
