@@ -81,14 +81,17 @@ bool in_size_state(const X11Window& x) {
     return false;
 }
 
-// Asks the window manager to take states off the window, the way EWMH says a client does.
-void remove_states(const X11Window& x, const char* first, const char* second) {
+constexpr long REMOVE = 0; // _NET_WM_STATE's action
+
+// Asks the window manager to put states on the window or take them off, the way EWMH says a
+// client does.
+void change_states(const X11Window& x, long action, const char* first, const char* second) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = x.win;
     e.xclient.message_type = atom(x.dpy, "_NET_WM_STATE");
     e.xclient.format = 32;
-    e.xclient.data.l[0] = 0; // _NET_WM_STATE_REMOVE
+    e.xclient.data.l[0] = action;
     e.xclient.data.l[1] = static_cast<long>(atom(x.dpy, first));
     e.xclient.data.l[2] = second ? static_cast<long>(atom(x.dpy, second)) : 0;
     e.xclient.data.l[3] = 1; // from a normal application
@@ -97,9 +100,9 @@ void remove_states(const X11Window& x, const char* first, const char* second) {
 }
 
 // Raised over every window, the active one too, without being activated. Window managers that
-// keep the focus where it is stack such a window below the active one (metacity, mutter) or
-// below the last one opened at the same place (fluxbox): there a maximised console hides it.
-// A pager's restack request is one they carry out; the plain raise serves the others.
+// keep the focus where it is stack such a window below the active one (metacity, mutter):
+// there a maximised console hides it. A pager's restack request is one they carry out; the
+// plain raise serves the others.
 void raise_without_activating(const X11Window& x) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -280,8 +283,8 @@ void x11_window_changed(SDL_Window* window, int fixed_width, int fixed_height) {
     // resize before it sets the state, and it handles this request only after its own change.
     // Leaving a state, it puts the window back where it was before; a plain resize keeps the
     // outer corner where it is.
-    remove_states(x, MAXIMISED_VERT, MAXIMISED_HORZ);
-    remove_states(x, FULLSCREEN, nullptr);
+    change_states(x, REMOVE, MAXIMISED_VERT, MAXIMISED_HORZ);
+    change_states(x, REMOVE, FULLSCREEN, nullptr);
     XResizeWindow(x.dpy, x.win, static_cast<unsigned>(fixed_width),
                   static_cast<unsigned>(fixed_height));
     XFlush(x.dpy);

@@ -177,16 +177,6 @@ void move(XServer& x, Window w, int left, int top) {
     ask(x, w, "_NET_MOVERESIZE_WINDOW", {NORTH_WEST | X_AND_Y | FROM_PAGER, left, top, 0, 0});
 }
 
-bool stacked_above(XServer& x, Window upper, Window lower) {
-    int at_upper = -1, at_lower = -1, i = 0;
-    for (long c : longs(x, x.root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
-        if (Window(c) == upper) at_upper = i;
-        if (Window(c) == lower) at_lower = i;
-        ++i;
-    }
-    return at_upper >= 0 && at_lower >= 0 && at_upper > at_lower; // bottom to top
-}
-
 void iconify(XServer& x, Window w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -227,13 +217,13 @@ Window find_client(XServer& x, const std::string& title, int timeout_ms) {
     return found;
 }
 
-bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen) {
-    const char* above = "_NET_WM_STATE_ABOVE";
-    const bool before = has_state(x, own, above);
+bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen,
+          const char* state) {
+    const bool before = has_state(x, own, state);
     for (bool now : {!before, before}) { // toggled there and back: no lasting change
-        ask(x, own, "_NET_WM_STATE", {2, long(atom(x, above)), 0, 2});
+        ask(x, own, "_NET_WM_STATE", {2, long(atom(x, state)), 0, 2});
         if (!wait_x(
-                x.display(), [&] { return has_state(x, own, above) == now; }, 5000, seen))
+                x.display(), [&] { return has_state(x, own, state) == now; }, 5000, seen))
             return false;
     }
     return true;

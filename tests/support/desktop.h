@@ -38,8 +38,7 @@ void add_state(XServer& x, Window w, const char* state, const char* second = nul
 void remove_state(XServer& x, Window w, const char* state);
 // The outer corner moved, as a pager or `wmctrl -e` asks (_NET_MOVERESIZE_WINDOW).
 void move(XServer& x, Window w, int left, int top);
-// Above every window in the stacking order of the window manager (_NET_CLIENT_LIST_STACKING).
-bool stacked_above(XServer& x, Window upper, Window lower);
+
 void iconify(XServer& x, Window w);
 void activate(XServer& x, Window w);
 Window active(XServer& x);
@@ -48,8 +47,10 @@ std::vector<Window> clients(XServer& x);
 // The managed client window with that title; 0 on time-out.
 Window find_client(XServer& x, const std::string& title, int timeout_ms);
 // Returns once the window manager has handled every request sent before: a state of the
-// test's own window is toggled through it and back, and awaited; false on time-out.
-bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen = nullptr);
+// test's own window is toggled through it and back, and awaited; false on time-out. The state
+// "above" leaves the window on top of its layer; "skip the pager" leaves the stacking alone.
+bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen = nullptr,
+          const char* state = "_NET_WM_STATE_ABOVE");
 } // namespace ewmh
 
 // A key pressed with another held down, as a user presses a window manager's shortcut.
