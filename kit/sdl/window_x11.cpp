@@ -176,7 +176,8 @@ Box work_area(Display* dpy) {
     std::size_t at = desktop.empty() ? 0 : static_cast<std::size_t>(desktop[0]) * 4;
     if (at + 4 > area.size()) at = 0; // a desktop beyond the list: the first one's
     if (area.size() < 4)
-        return {0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy))};
+        return {0, 0, DisplayWidth(dpy, DefaultScreen(dpy)),
+                DisplayHeight(dpy, DefaultScreen(dpy))};
     return {static_cast<int>(area[at]), static_cast<int>(area[at + 1]),
             static_cast<int>(area[at + 2]), static_cast<int>(area[at + 3])};
 }

@@ -9,9 +9,9 @@
 
 namespace {
 
-Window watched = None;        // window thread only, set once
-Atom wm_state_atom = None;    // _NET_WM_STATE
-Atom shaded_state = None;     // WM_STATE, the ICCCM one, which shading and iconifying change
+Window watched = None;     // window thread only, set once
+Atom wm_state_atom = None; // _NET_WM_STATE
+Atom shaded_state = None;  // WM_STATE, the ICCCM one, which shading and iconifying change
 XErrorHandler earlier = nullptr;
 
 // Another program destroyed the window (xdotool windowclose does): the run ends as on a close.

@@ -21,7 +21,6 @@ void sleep_ms(int ms) {
 
 constexpr int PANEL = 30;
 
-
 // Another program's request for another size, and what it does to the window when obeyed.
 struct SizeRequest {
     const char* name;
@@ -318,12 +317,11 @@ TEST_P(UnderWindowManager, AStillPressAfterAMoveEchoesItsOwnPoint) {
         x->button(1, true);
         x->button(1, false);
         const auto [ex, ey] = points.back();
-        const std::string want = points.size() == 1
-                                     ? echo(1, ex, ey)
-                                     : echo(2, ex, ey) +
-                                           inserted('L', points[0].first, points[0].second, ex,
-                                                    ey, 15) +
-                                           PROMPT;
+        const std::string want =
+            points.size() == 1
+                ? echo(1, ex, ey)
+                : echo(2, ex, ey) + inserted('L', points[0].first, points[0].second, ex, ey, 15) +
+                      PROMPT;
         ASSERT_TRUE(app->wait_output(want, 5000, from)) << "stdout:\n" << app->out();
     }
 }
@@ -377,8 +375,7 @@ TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
     x->wait_viewable(other, true, 5000);
     area = x->client_area(other);
     const std::vector<PixelCase> second_shown = {
-        {1, 1, 0, "the first window's rectangle: the second is below it"},
-        {320, 240, 0, "middle"}};
+        {1, 1, 0, "the first window's rectangle: the second is below it"}, {320, 240, 0, "middle"}};
     expect_pixels(second_shown);
     EXPECT_TRUE(console_has_keyboard())
         << "a key typed at the console went elsewhere: to " << focus_holder();
@@ -479,8 +476,8 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.reset();
-        XChangeProperty(x->display(), x->root(), XA_RESOURCE_MANAGER, XA_STRING, 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(c.resources),
+        XChangeProperty(x->display(), x->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(c.resources),
                         int(std::strlen(c.resources)));
         XSync(x->display(), False);
         ASSERT_NO_FATAL_FAILURE(start_editor(c.env));
