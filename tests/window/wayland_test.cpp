@@ -3,6 +3,7 @@
 // choice between X11 and Wayland when both or neither answer.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "editor_window.h"
@@ -121,9 +122,14 @@ TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
 }
 
 // A driver that makes a window but cannot put a picture in it: here SDL's own switch turns the
-// only way to show one off. That is a failed opening, with the pick ending the run.
+// only way to show one off. That is a failed opening, with the pick ending the run. The "Error"
+// box would go to a helper program on PATH (zenity) and wait for the user under the compositor:
+// none is on PATH, so its text reaches standard error, whatever the machine has installed.
 TEST_F(OnWayland, AWindowThatCannotBeShownIsAFailedOpening) {
-    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"SDL_FRAMEBUFFER_ACCELERATION=0"}));
+    const std::string no_helpers = dir.file("no-helpers");
+    std::filesystem::create_directories(no_helpers);
+    ASSERT_NO_FATAL_FAILURE(
+        start_on_wayland({"SDL_FRAMEBUFFER_ACCELERATION=0", "PATH=" + no_helpers}));
     ASSERT_TRUE(say("I\nL\n", HINT));
     EXPECT_EQ(app->wait_exit(5000), 0);
     EXPECT_NE(app->err().find("Error"), std::string::npos) << app->err();
