@@ -80,6 +80,9 @@ bool wait_x(Display* dpy, const std::function<bool()>& holds, int timeout_ms,
         if (holds()) return true;
         const long left = end - now_ms();
         if (left <= 0) return false;
+        // holds() may make round trips, which queue the events that came meanwhile inside Xlib:
+        // the connection shows nothing new for those.
+        if (XEventsQueued(dpy, QueuedAlready) > 0) continue;
         pollfd p{ConnectionNumber(dpy), POLLIN, 0};
         poll(&p, 1, int(left));
     }
