@@ -275,6 +275,9 @@ Window top_panel(XServer& x, int height) {
     Window w = XCreateWindow(x.display(), x.root(), 0, 0, unsigned(width), unsigned(height), 0,
                              CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &a);
     XStoreName(x.display(), w, "panel");
+    XSizeHints place{}; // a panel states its place, as tint2 does: fluxbox would place it
+    place.flags = USPosition | PPosition; // below its own strut otherwise
+    XSetWMNormalHints(x.display(), w, &place);
     set_longs(x, w, "_NET_WM_WINDOW_TYPE", XA_ATOM, {long(atom(x, "_NET_WM_WINDOW_TYPE_DOCK"))});
     set_longs(x, w, "_NET_WM_STRUT", XA_CARDINAL, {0, 0, height, 0});
     set_longs(x, w, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL,

@@ -330,7 +330,6 @@ TEST_P(UnderWindowManager, AStillPressAfterAMoveEchoesItsOwnPoint) {
 // it, the console keeps the keyboard; a second editor opened at the same place shows above the
 // first, and takes the presses made on it.
 TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
-    if (obeys("fluxbox")) GTEST_SKIP() << "not solved yet: fluxbox raises the console again";
     ASSERT_NO_FATAL_FAILURE(desktop(true));
     ewmh::add_state(*x, console, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
     ASSERT_TRUE(wait_x(
