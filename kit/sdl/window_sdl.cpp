@@ -58,6 +58,14 @@ Uint32 window_flags(const char* driver) {
     return SDL_WINDOW_HIDDEN | (wayland_zoom ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
 }
 
+// A compositor learns that the size is fixed from min = max, which SDL sends on Wayland only
+// when it is asked again once the toplevel exists; sway then floats the window at its size
+// instead of tiling it.
+void fix_wayland_size(SDL_Window* window) {
+    SDL_SetWindowMinimumSize(window, PICTURE_W, PICTURE_H);
+    SDL_SetWindowMaximumSize(window, PICTURE_W, PICTURE_H);
+}
+
 } // namespace
 
 void serve_window(Opening* o, int left, int top, const std::string& title,
@@ -99,6 +107,7 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
     x11_watch(window);
     open_place(window, &left, &top);
     x11_show_without_focus(window);
+    if (std::strcmp(driver, "wayland") == 0) fix_wayland_size(window);
     place_outer_corner(window, left, top);
     // A driver that makes a window but cannot put a picture in it shows nobody anything.
     if (!present_picture(window, true)) {

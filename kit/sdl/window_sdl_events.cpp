@@ -109,6 +109,20 @@ void on_key(const Served& w, const SDL_KeyboardEvent& e) {
         picture_keep_as_png(kit_picture());
 }
 
+// On Wayland: a compositor's fullscreen (sway's) is left at once, as on X11. SDL keeps no
+// fullscreen flag for one it did not ask for, and leaves only a fullscreen of its own: its flag
+// is set first.
+void wayland_keep_size(const Served& w) {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window, &width, &height);
+    if (width == PICTURE_W && height == PICTURE_H) return;
+    if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(w.window, 0);
+    SDL_SetWindowSize(w.window, PICTURE_W, PICTURE_H);
+}
+
 void on_window(const Served& w, const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
@@ -118,6 +132,7 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         x11_window_changed(w.window, PICTURE_W * w.zoom, PICTURE_H * w.zoom); // the size is fixed
+        wayland_keep_size(w);
         present_picture(w.window, true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
