@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <SDL_syswm.h>
+
 #include "kit/keys.h"
 #include "kit/mouse.h"
 #include "kit/picture.h"
 #include "kit/report_kinds.h"
 #include "kit/sdl/window_sdl_present.h"
 #include "kit/sdl/window_x11.h"
+#include "kit/sdl/x11_events.h"
 #include "sys/early_end.h"
 
 namespace {
@@ -32,21 +35,65 @@ int button_kind(Uint8 button, bool down) {
     return 0; // dropped by the core
 }
 
+// A window point's picture pixel, rounded down: a point left of or above the window stays
+// outside the picture.
+int to_picture(int v, int zoom) {
+    return v < 0 ? -1 : v / zoom;
+}
+
+// The point of the X button event that SDL's button or wheel event is about to be made from:
+// SDL itself stamps it with the last motion's place, which is stale once the window has moved
+// under a still pointer.
+struct ButtonPoint {
+    bool known = false;
+    int x = 0, y = 0;
+};
+ButtonPoint button_point; // window thread only
+
+void report_at_button_point(const Served& w, int kind, int x, int y, Uint32 time) {
+    if (button_point.known) {
+        x = button_point.x;
+        y = button_point.y;
+        button_point.known = false;
+    }
+    mouse_report(kind, to_picture(x, w.zoom), to_picture(y, w.zoom), time);
+}
+
 void on_motion(const Served& w, const SDL_MouseMotionEvent& e) {
-    if (e.windowID == w.id) mouse_report(WM_MOUSEMOVE, e.x, e.y, e.timestamp);
+    if (e.windowID == w.id)
+        mouse_report(WM_MOUSEMOVE, to_picture(e.x, w.zoom), to_picture(e.y, w.zoom), e.timestamp);
 }
 
 void on_button(const Served& w, const SDL_MouseButtonEvent& e) {
     if (e.windowID == w.id)
-        mouse_report(button_kind(e.button, e.type == SDL_MOUSEBUTTONDOWN), e.x, e.y, e.timestamp);
+        report_at_button_point(w, button_kind(e.button, e.type == SDL_MOUSEBUTTONDOWN), e.x, e.y,
+                               e.timestamp);
 }
 
-// A wheel event carries no position: the pointer's, while it is over the window.
+// A wheel event carries no position: its X event's, else the pointer's while it is over the
+// window.
 void on_wheel(const Served& w, const SDL_MouseWheelEvent& e) {
     if (e.windowID != w.id || SDL_GetMouseFocus() != w.window) return;
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    mouse_report(WM_MOUSEWHEEL, x, y, e.timestamp);
+    report_at_button_point(w, WM_MOUSEWHEEL, x, y, e.timestamp);
+}
+
+// An X event, seen before SDL makes its own events of it.
+void on_x11(const Served& w, const SDL_SysWMmsg& msg) {
+    const X11Note note = x11_note(msg);
+    switch (note.kind) {
+    case X11Note::BUTTON:
+        button_point = {true, note.x, note.y};
+        break;
+    case X11Note::DESTROYED: // by another program: nothing is left to serve
+        end_early();
+    case X11Note::STATE: // shaded, unshaded, mapped: a size state may have come or be left over
+        x11_window_changed(w.window, PICTURE_W * w.zoom, PICTURE_H * w.zoom);
+        break;
+    case X11Note::NOTHING:
+        break;
+    }
 }
 
 // SDL's modifier bits and the core's.
@@ -69,6 +116,20 @@ void on_key(const Served& w, const SDL_KeyboardEvent& e) {
     key_report(typed ? static_cast<int>(sym) : 0, modifiers);
 }
 
+// On Wayland: a compositor's fullscreen (sway's) is left at once, as on X11. SDL keeps no
+// fullscreen flag for one it did not ask for, and leaves only a fullscreen of its own: its flag
+// is set first.
+void wayland_keep_size(const Served& w) {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window, &width, &height);
+    if (width == PICTURE_W && height == PICTURE_H) return;
+    if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(w.window, 0);
+    SDL_SetWindowSize(w.window, PICTURE_W, PICTURE_H);
+}
+
 void on_window(const Served& w, const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
@@ -77,7 +138,8 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
         present_picture(w.window, true);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        x11_window_changed(w.window, PICTURE_W, PICTURE_H); // the size is fixed
+        x11_window_changed(w.window, PICTURE_W * w.zoom, PICTURE_H * w.zoom); // the size is fixed
+        wayland_keep_size(w);
         present_picture(w.window, true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -85,7 +147,7 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-        x11_window_changed(w.window, PICTURE_W, PICTURE_H);
+        x11_window_changed(w.window, PICTURE_W * w.zoom, PICTURE_H * w.zoom);
         break;
     default:
         break;
@@ -109,6 +171,9 @@ int SDLCALL report_mouse(void* served, SDL_Event* e) {
         return 0;
     case SDL_MOUSEWHEEL:
         on_wheel(w, e->wheel);
+        return 0;
+    case SDL_SYSWMEVENT: // its message lives only while the filter runs
+        on_x11(w, *e->syswm.msg);
         return 0;
     default:
         return 1; // into the queue, for on_event

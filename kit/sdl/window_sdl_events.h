@@ -8,6 +8,7 @@ struct Served {
     SDL_Window* window = nullptr;
     Uint32 id = 0;
     bool close_ends_process = true;
+    int zoom = 1; // window points per picture pixel, each way
 };
 
 // SDL's event filter, on the window thread: mouse events go to the core the moment SDL makes

@@ -7,13 +7,9 @@
 
 void place_window(SDL_Window* window, int left, int top) {
     // Before the window is framed, a position is its outer corner.
-    int area_x = 0, area_y = 0;
-    x11_work_area_corner(window, &area_x, &area_y);
-    if (left < area_x || top < area_y) {
-        left = left > area_x ? left : area_x;
-        top = top > area_y ? top : area_y;
+    const int asked_left = left, asked_top = top;
+    if (x11_open_place(window, &left, &top) && (left != asked_left || top != asked_top))
         SDL_SetWindowPosition(window, left, top);
-    }
     x11_show_without_focus(window);
     // Once shown, the window manager may have framed it: the frame's corner goes to the place.
     int border_top = 0, border_left = 0, border_bottom = 0, border_right = 0;

@@ -5,5 +5,5 @@
 struct SDL_Window;
 
 // Shows the hidden window, leaving the keyboard focus where it is, with its outer corner at
-// (left, top) or, where that lies under a panel, at the nearest place in the work area.
+// (left, top) moved onto a monitor that is there and into its part of the work area.
 void place_window(SDL_Window* window, int left, int top);

@@ -1,5 +1,7 @@
 // A line drawn by a click changes a few hundred pixels; copying and putting the whole 640 x 480
 // picture for it would cost a 1.2 MB copy and a full-window put. Only the changed box goes.
+// On a HiDPI desktop the surface is the picture zoomed by a whole number: each pixel is copied
+// into a square of device pixels, with nothing blended.
 #include "kit/sdl/window_sdl_present.h"
 
 #include <SDL.h>
@@ -12,22 +14,37 @@
 
 namespace {
 
-// The box's pixels into the surface; the caller holds the picture's lock and the surface's.
-void copy_box(const Picture& p, SDL_Surface* surface, const SDL_Rect& r) {
+bool native_layout(Uint32 format) {
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The box's pixels into the surface, each a zoom x zoom square; the caller holds the picture's
+// lock and the surface's.
+void copy_box(const Picture& p, SDL_Surface* surface, const SDL_Rect& r, int zoom) {
     auto* base = static_cast<Uint8*>(surface->pixels);
     const int bytes = surface->format->BytesPerPixel;
     const Uint32 format = surface->format->format;
+    const auto width = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(zoom);
+    static Uint32 wide[PICTURE_W * 8]; // one zoomed row; window thread only, zoom <= 8
     for (int y = r.y; y < r.y + r.h; ++y) {
-        Uint8* row = base + static_cast<std::ptrdiff_t>(y) * surface->pitch +
-                     static_cast<std::ptrdiff_t>(r.x) * bytes;
-        const auto width = static_cast<std::size_t>(r.w);
-        if (!p.drawn_on) // all black: its never-touched pages need not be read in
-            std::memset(row, 0, width * static_cast<std::size_t>(bytes));
-        else if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)
-            std::memcpy(row, &p.pixels[y][r.x], width * 4);
-        else
-            SDL_ConvertPixels(r.w, 1, SDL_PIXELFORMAT_RGB888, &p.pixels[y][r.x], PICTURE_W * 4,
-                              format, row, surface->pitch);
+        const Uint32* source = &p.pixels[y][r.x];
+        if (zoom > 1 && p.drawn_on) {
+            for (int x = 0; x < r.w; ++x)
+                for (int k = 0; k < zoom; ++k)
+                    wide[x * zoom + k] = p.pixels[y][r.x + x];
+            source = wide;
+        }
+        for (int k = 0; k < zoom; ++k) {
+            Uint8* row = base + static_cast<std::ptrdiff_t>(y * zoom + k) * surface->pitch +
+                         static_cast<std::ptrdiff_t>(r.x) * zoom * bytes;
+            if (!p.drawn_on) // all black: its never-touched pages need not be read in
+                std::memset(row, 0, width * static_cast<std::size_t>(bytes));
+            else if (native_layout(format))
+                std::memcpy(row, source, width * 4);
+            else
+                SDL_ConvertPixels(static_cast<int>(width), 1, SDL_PIXELFORMAT_RGB888, source,
+                                  PICTURE_W * 8 * 4, format, row, surface->pitch);
+        }
     }
 }
 
@@ -36,8 +53,11 @@ void copy_box(const Picture& p, SDL_Surface* surface, const SDL_Rect& r) {
 bool present_picture(SDL_Window* window, bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
-    const int w = surface->w < PICTURE_W ? surface->w : PICTURE_W;
-    const int h = surface->h < PICTURE_H ? surface->h : PICTURE_H;
+    // The surface is the picture's size times the zoom; one smaller shows what fits.
+    int zoom = SDL_min(surface->w / PICTURE_W, surface->h / PICTURE_H);
+    zoom = SDL_clamp(zoom, 1, 8);
+    const int w = SDL_min(surface->w / zoom, PICTURE_W);
+    const int h = SDL_min(surface->h / zoom, PICTURE_H);
     SDL_Rect r{0, 0, w, h};
     Picture& p = kit_picture();
     {
@@ -49,9 +69,10 @@ bool present_picture(SDL_Window* window, bool whole) {
                          SDL_min(box.bottom, h - 1) - box.top + 1};
         }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        copy_box(p, surface, r);
+        copy_box(p, surface, r, zoom);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
+    r = SDL_Rect{r.x * zoom, r.y * zoom, r.w * zoom, r.h * zoom};
     if (whole) return SDL_UpdateWindowSurface(window) == 0;
     return SDL_UpdateWindowSurfaceRects(window, &r, 1) == 0;
 }

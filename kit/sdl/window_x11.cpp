@@ -8,7 +8,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/sdl/x11_property.h"
@@ -64,14 +66,17 @@ bool in_size_state(const X11Window& x) {
     return false;
 }
 
-// Asks the window manager to take states off the window, the way EWMH says a client does.
-void remove_states(const X11Window& x, const char* first, const char* second) {
+constexpr long REMOVE = 0; // _NET_WM_STATE's action
+
+// Asks the window manager to put states on the window or take them off, the way EWMH says a
+// client does.
+void change_states(const X11Window& x, long action, const char* first, const char* second) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = x.win;
     e.xclient.message_type = atom(x.dpy, "_NET_WM_STATE");
     e.xclient.format = 32;
-    e.xclient.data.l[0] = 0; // _NET_WM_STATE_REMOVE
+    e.xclient.data.l[0] = action;
     e.xclient.data.l[1] = static_cast<long>(atom(x.dpy, first));
     e.xclient.data.l[2] = second ? static_cast<long>(atom(x.dpy, second)) : 0;
     e.xclient.data.l[3] = 1; // from a normal application
@@ -79,20 +84,149 @@ void remove_states(const X11Window& x, const char* first, const char* second) {
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
+// Raised over every window, the active one too, without being activated. Window managers that
+// keep the focus where it is stack such a window below the active one (metacity, mutter):
+// there a maximised console hides it. A pager's restack request is one they carry out; the
+// plain raise serves the others.
+void raise_without_activating(const X11Window& x) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = x.win;
+    e.xclient.message_type = atom(x.dpy, "_NET_RESTACK_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager: the user's own request
+    e.xclient.data.l[1] = None;
+    e.xclient.data.l[2] = Above;
+    XSendEvent(x.dpy, DefaultRootWindow(x.dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XRaiseWindow(x.dpy, x.win);
+}
+
+// The outer corner where the window is now: the client's root point less the frame.
+bool outer_corner(const X11Window& x, int* left, int* top) {
+    Window child = None;
+    if (!XTranslateCoordinates(x.dpy, x.win, DefaultRootWindow(x.dpy), 0, 0, left, top, &child))
+        return false;
+    const std::vector<long> frame = x11_longs(x.dpy, x.win, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (frame.size() >= 4) {
+        *left -= static_cast<int>(frame[0]);
+        *top -= static_cast<int>(frame[2]);
+    }
+    return true;
+}
+
+// The size hints' place follows the window: a window manager that reads it again (kwin does,
+// on the press after a refused maximise) finds where the window is, not where it opened.
+void hints_at_place(const X11Window& x) {
+    XSizeHints hints{};
+    long supplied = 0;
+    int left = 0, top = 0;
+    if (!XGetWMNormalHints(x.dpy, x.win, &hints, &supplied) ||
+        !(hints.flags & (USPosition | PPosition)) || !outer_corner(x, &left, &top))
+        return;
+    if (hints.x == left && hints.y == top) return;
+    hints.x = left;
+    hints.y = top;
+    XSetWMNormalHints(x.dpy, x.win, &hints);
+}
+
+// The client's own size, as the server has it.
+bool size_is(const X11Window& x, int width, int height) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(x.dpy, x.win, &a) && a.width == width && a.height == height;
+}
+
 } // namespace
 
-void x11_work_area_corner(SDL_Window* window, int* x, int* y) {
-    *x = *y = 0;
-    X11Window xw{};
-    if (!x11_of(window, &xw)) return;
-    const Window root = DefaultRootWindow(xw.dpy);
-    const std::vector<long> area = x11_longs(xw.dpy, root, "_NET_WORKAREA", XA_CARDINAL);
-    const std::vector<long> desktop = x11_longs(xw.dpy, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+const char* x11_resources(SDL_Window* window) {
+    X11Window x{};
+    return x11_of(window, &x) ? XResourceManagerString(x.dpy) : nullptr;
+}
+
+namespace {
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool holds(int px, int py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
+};
+
+// The work area that the window manager announces for the current desktop; the whole screen
+// without one.
+Box work_area(Display* dpy) {
+    const Window root = DefaultRootWindow(dpy);
+    const std::vector<long> area = x11_longs(dpy, root, "_NET_WORKAREA", XA_CARDINAL);
+    const std::vector<long> desktop = x11_longs(dpy, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
     std::size_t at = desktop.empty() ? 0 : static_cast<std::size_t>(desktop[0]) * 4;
     if (at + 4 > area.size()) at = 0; // a desktop beyond the list: the first one's
-    if (area.size() < 4) return;
-    *x = static_cast<int>(area[at]);
-    *y = static_cast<int>(area[at + 1]);
+    if (area.size() < 4)
+        return {0, 0, DisplayWidth(dpy, DefaultScreen(dpy)),
+                DisplayHeight(dpy, DefaultScreen(dpy))};
+    return {static_cast<int>(area[at]), static_cast<int>(area[at + 1]),
+            static_cast<int>(area[at + 2]), static_cast<int>(area[at + 3])};
+}
+
+// The monitors as RandR lays them out, the primary first; the whole screen where RandR has none.
+std::vector<Box> monitors(Display* dpy) {
+    std::vector<Box> found;
+    int event = 0, error = 0, count = 0;
+    if (XRRQueryExtension(dpy, &event, &error)) {
+        XRRMonitorInfo* m = XRRGetMonitors(dpy, DefaultRootWindow(dpy), True, &count);
+        for (int i = 0; m && i < count; ++i) {
+            const Box b{m[i].x, m[i].y, m[i].width, m[i].height};
+            if (m[i].primary)
+                found.insert(found.begin(), b);
+            else
+                found.push_back(b);
+        }
+        if (m) XRRFreeMonitors(m);
+    }
+    if (found.empty())
+        found.push_back(
+            {0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy))});
+    return found;
+}
+
+// The part of a monitor inside the work area; the monitor itself where they do not meet.
+Box usable(const Box& monitor, const Box& work) {
+    const int left = std::max(monitor.x, work.x), top = std::max(monitor.y, work.y);
+    const int right = std::min(monitor.x + monitor.width, work.x + work.width);
+    const int bottom = std::min(monitor.y + monitor.height, work.y + work.height);
+    if (right <= left || bottom <= top) return monitor;
+    return {left, top, right - left, bottom - top};
+}
+
+} // namespace
+
+bool x11_open_place(SDL_Window* window, int* left, int* top) {
+    X11Window xw{};
+    if (!x11_of(window, &xw)) return false;
+    const Box work = work_area(xw.dpy);
+    const std::vector<Box> screens = monitors(xw.dpy);
+    // The monitor the asked place is on; else the one the pointer is on, where the user works;
+    // else the primary.
+    const Box* on = nullptr;
+    for (const Box& m : screens)
+        if (!on && m.holds(*left, *top)) on = &m;
+    if (on) {
+        const Box u = usable(*on, work);
+        *left = std::max(*left, u.x);
+        *top = std::max(*top, u.y);
+        return true;
+    }
+    Window root = None, child = None;
+    int px = 0, py = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    const bool pointer =
+        XQueryPointer(xw.dpy, DefaultRootWindow(xw.dpy), &root, &child, &px, &py, &wx, &wy, &mask);
+    on = &screens.front();
+    for (const Box& m : screens)
+        if (pointer && m.holds(px, py)) on = &m;
+    const Box u = usable(*on, work);
+    *left = u.x;
+    *top = u.y;
+    return true;
 }
 
 void x11_show_without_focus(SDL_Window* window) {
@@ -112,6 +246,7 @@ void x11_show_without_focus(SDL_Window* window) {
     set_input_hint(x, false);
     SDL_ShowWindow(window); // returns once the window is mapped
     set_input_hint(x, true);
+    if (window_manager_running(x.dpy)) raise_without_activating(x);
     // With no window manager SDL hands its window the focus itself: give it back.
     if (!window_manager_running(x.dpy)) {
         Window now = None;
@@ -125,15 +260,17 @@ void x11_show_without_focus(SDL_Window* window) {
 void x11_window_changed(SDL_Window* window, int fixed_width, int fixed_height) {
     X11Window x{};
     if (!x11_of(window, &x)) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w == fixed_width && h == fixed_height && !in_size_state(x)) return; // a move is the user's
+    if (size_is(x, fixed_width, fixed_height) && !in_size_state(x)) {
+        hints_at_place(x); // a move is the user's, and stays
+        XFlush(x.dpy);
+        return;
+    }
     // Every size state goes, whether or not the property shows it yet: a window manager may
     // resize before it sets the state, and it handles this request only after its own change.
     // Leaving a state, it puts the window back where it was before; a plain resize keeps the
     // outer corner where it is.
-    remove_states(x, MAXIMISED_VERT, MAXIMISED_HORZ);
-    remove_states(x, FULLSCREEN, nullptr);
+    change_states(x, REMOVE, MAXIMISED_VERT, MAXIMISED_HORZ);
+    change_states(x, REMOVE, FULLSCREEN, nullptr);
     XResizeWindow(x.dpy, x.win, static_cast<unsigned>(fixed_width),
                   static_cast<unsigned>(fixed_height));
     XFlush(x.dpy);

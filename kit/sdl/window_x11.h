@@ -5,8 +5,12 @@
 
 struct SDL_Window;
 
-// The top-left corner of the work area that the window manager announces, (0, 0) without one.
-void x11_work_area_corner(SDL_Window* window, int* x, int* y);
+// The X resources the desktop has set (Xft.dpi among them); null without any or off X11.
+const char* x11_resources(SDL_Window* window);
+// Where the window's outer corner opens, given the asked place: on the monitor (RandR's) the
+// place is on, out from under the panels of the work area; a place on no monitor goes to the
+// work area's corner of the monitor the pointer is on, else the primary's. False off X11.
+bool x11_open_place(SDL_Window* window, int* left, int* top);
 // Shows the hidden window without moving the keyboard focus away from where it is.
 void x11_show_without_focus(SDL_Window* window);
 // Called whenever the window was moved, resized or maximised: a size other than the fixed one,

@@ -68,6 +68,9 @@ bool wait_x(Display* dpy, const std::function<bool()>& holds, int timeout_ms,
         if (holds()) return true;
         const long left = end - now_ms();
         if (left <= 0) return false;
+        // holds() may make round trips, which queue the events that came meanwhile inside Xlib:
+        // the connection shows nothing new for those.
+        if (XEventsQueued(dpy, QueuedAlready) > 0) continue;
         pollfd p{ConnectionNumber(dpy), POLLIN, 0};
         poll(&p, 1, int(left));
     }
@@ -157,6 +160,15 @@ void add_state(XServer& x, Window w, const char* state, const char* second) {
     ask(x, w, "_NET_WM_STATE", {1, long(atom(x, state)), second ? long(atom(x, second)) : 0L, 2});
 }
 
+void remove_state(XServer& x, Window w, const char* state) {
+    ask(x, w, "_NET_WM_STATE", {0, long(atom(x, state)), 0, 2});
+}
+
+void move(XServer& x, Window w, int left, int top) {
+    constexpr long X_AND_Y = 3 << 8, FROM_PAGER = 2 << 12, NORTH_WEST = 1;
+    ask(x, w, "_NET_MOVERESIZE_WINDOW", {NORTH_WEST | X_AND_Y | FROM_PAGER, left, top, 0, 0});
+}
+
 void iconify(XServer& x, Window w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -177,6 +189,13 @@ Window active(XServer& x) {
     return a.empty() ? 0 : Window(a[0]);
 }
 
+std::vector<Window> clients(XServer& x) {
+    std::vector<Window> list;
+    for (long w : x11_longs(x.display(), x.root(), "_NET_CLIENT_LIST", XA_WINDOW))
+        list.push_back(Window(w));
+    return list;
+}
+
 Window find_client(XServer& x, const std::string& title, int timeout_ms) {
     Window found = 0;
     wait_x(
@@ -190,13 +209,13 @@ Window find_client(XServer& x, const std::string& title, int timeout_ms) {
     return found;
 }
 
-bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen) {
-    const char* above = "_NET_WM_STATE_ABOVE";
-    const bool before = has_state(x, own, above);
+bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen,
+          const char* state) {
+    const bool before = has_state(x, own, state);
     for (bool now : {!before, before}) { // toggled there and back: no lasting change
-        ask(x, own, "_NET_WM_STATE", {2, long(atom(x, above)), 0, 2});
+        ask(x, own, "_NET_WM_STATE", {2, long(atom(x, state)), 0, 2});
         if (!wait_x(
-                x.display(), [&] { return has_state(x, own, above) == now; }, 5000, seen))
+                x.display(), [&] { return has_state(x, own, state) == now; }, 5000, seen))
             return false;
     }
     return true;
@@ -245,6 +264,9 @@ Window top_panel(XServer& x, int height) {
     Window w = XCreateWindow(x.display(), x.root(), 0, 0, unsigned(width), unsigned(height), 0,
                              CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &a);
     XStoreName(x.display(), w, "panel");
+    XSizeHints place{}; // a panel states its place, as tint2 does: fluxbox would place it
+    place.flags = USPosition | PPosition; // below its own strut otherwise
+    XSetWMNormalHints(x.display(), w, &place);
     set_longs(x, w, "_NET_WM_WINDOW_TYPE", XA_ATOM, {long(atom(x, "_NET_WM_WINDOW_TYPE_DOCK"))});
     set_longs(x, w, "_NET_WM_STRUT", XA_CARDINAL, {0, 0, height, 0});
     set_longs(x, w, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL,

@@ -35,14 +35,22 @@ Rect work_area(XServer& x);               // of the current desktop
 bool has_state(XServer& x, Window w, const char* state);
 bool size_state(XServer& x, Window w); // maximised or fullscreen
 void add_state(XServer& x, Window w, const char* state, const char* second = nullptr);
+void remove_state(XServer& x, Window w, const char* state);
+// The outer corner moved, as a pager or `wmctrl -e` asks (_NET_MOVERESIZE_WINDOW).
+void move(XServer& x, Window w, int left, int top);
+
 void iconify(XServer& x, Window w);
 void activate(XServer& x, Window w);
 Window active(XServer& x);
+// The managed client windows, in the order they were mapped.
+std::vector<Window> clients(XServer& x);
 // The managed client window with that title; 0 on time-out.
 Window find_client(XServer& x, const std::string& title, int timeout_ms);
 // Returns once the window manager has handled every request sent before: a state of the
-// test's own window is toggled through it and back, and awaited; false on time-out.
-bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen = nullptr);
+// test's own window is toggled through it and back, and awaited; false on time-out. The state
+// "above" leaves the window on top of its layer; "skip the pager" leaves the stacking alone.
+bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen = nullptr,
+          const char* state = "_NET_WM_STATE_ABOVE");
 } // namespace ewmh
 
 // A key pressed with another held down, as a user presses a window manager's shortcut.

@@ -55,14 +55,11 @@ std::vector<std::string> names_in(const std::string& dir) {
 }
 
 std::vector<std::string> bare_env(const std::string& bin) {
-    std::vector<std::string> env = {"PATH=" + bin,
-                                    "DISPLAY",
-                                    "WAYLAND_DISPLAY",
-                                    "WAYLAND_SOCKET",
-                                    "DBUS_SESSION_BUS_ADDRESS",
-                                    "XMODIFIERS",
-                                    "GTK_IM_MODULE",
-                                    "QT_IM_MODULE"};
+    std::vector<std::string> env = {"PATH=" + bin, "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                                    "DBUS_SESSION_BUS_ADDRESS", "XMODIFIERS", "GTK_IM_MODULE",
+                                    "QT_IM_MODULE",
+                                    // the desktop's scale is the test's to set
+                                    "GDK_SCALE", "VELMORA_SCALE"};
     // Every XDG_* and SDL_* variable the host has, whatever it is called.
     for (char** e = environ; *e; ++e) {
         const std::string var = *e;

@@ -24,9 +24,9 @@ void EditorWindow::start(const std::vector<std::string>& env,
     start_editor(env, wrapper, dir_mode);
 }
 
-void EditorWindow::start_server() {
+void EditorWindow::start_server(int width, int height) {
     try {
-        x = std::make_unique<XServer>();
+        x = std::make_unique<XServer>(width, height);
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }

@@ -3,7 +3,11 @@
 // choice between X11 and Wayland when both or neither answer.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "editor_window.h"
 #include "tests/support/desktop.h"
@@ -184,4 +188,89 @@ TEST(DriverChoice, ADisplayThatDoesNotAnswerIsAFailedOpening) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("No window system is available"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("x11: "), std::string::npos) << r.err;
+}
+
+namespace {
+
+bool program_installed(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t from = 0; from <= dirs.size();) {
+        const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+        if (access((dirs.substr(from, to - from) + "/" + name).c_str(), X_OK) == 0) return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+// One view of sway's tree, as `swaymsg -t get_tree -r` prints it: from its id to its pid.
+std::string sway_view(const std::string& tree, const std::string& name) {
+    const auto at = tree.find("\"name\": \"" + name + "\"");
+    if (at == std::string::npos) return "";
+    const auto from = tree.rfind("\"id\": ", at), to = tree.find("\"pid\": ", at);
+    return from == std::string::npos || to == std::string::npos ? "" : tree.substr(from, to - from);
+}
+
+bool floats_at_its_size(const std::string& view) {
+    const auto rect = view.find("\"window_rect\": {");
+    const auto end = view.find('}', rect);
+    const std::string r = rect == std::string::npos ? "" : view.substr(rect, end - rect);
+    return view.find("\"type\": \"floating_con\"") != std::string::npos &&
+           view.find("\"fullscreen_mode\": 0") != std::string::npos &&
+           r.find("\"width\": 640,") != std::string::npos &&
+           r.find("\"height\": 480") != std::string::npos;
+}
+
+} // namespace
+
+// sway, a tiling compositor, floats a window whose minimum and maximum sizes are the same at
+// that size, instead of tiling it; its fullscreen is left at once. sway runs headless, as a
+// normal user (it will not run as root): "nobody" when the tests run as root.
+TEST(UnderSway, FloatsAtItsSizeAndLeavesFullscreen) {
+    if (!program_installed("sway")) GTEST_SKIP() << "sway is not installed";
+    TempDir runtime, dir;
+    std::vector<std::string> wrapper;
+    if (geteuid() == 0) {
+        if (chown(runtime.path.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no user nobody";
+        wrapper = {"--reuid=65534", "--regid=65534", "--clear-groups", "sway"};
+    }
+    chmod(runtime.path.c_str(), 0700);
+    write_file(runtime.file("sway.cfg"), "output * bg #336699 solid_color\n");
+    std::vector<std::string> args = wrapper;
+    args.insert(args.end(), {"-c", runtime.file("sway.cfg")});
+    Child sway(wrapper.empty() ? "sway" : "setpriv", runtime.path,
+               {"XDG_RUNTIME_DIR=" + runtime.path, "HOME=" + runtime.path, "WLR_BACKENDS=headless",
+                "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1", "DISPLAY", "WAYLAND_DISPLAY",
+                "SWAYSOCK"},
+               wrapper.empty() ? std::vector<std::string>{"-c", runtime.file("sway.cfg")} : args);
+    std::string ipc; // sway's socket for swaymsg, there once sway is up
+    for (int tries = 0; ipc.empty() && tries < 250; ++tries) {
+        for (const auto& f : std::filesystem::directory_iterator(runtime.path))
+            if (f.path().filename().string().rfind("sway-ipc.", 0) == 0) ipc = f.path().string();
+        if (ipc.empty()) sleep_ms(20);
+    }
+    if (ipc.empty()) GTEST_SKIP() << "sway did not come up: " << sway.err();
+    auto swaymsg = [&](const std::vector<std::string>& a) {
+        Child m("swaymsg", dir.path, {"SWAYSOCK=" + ipc}, a);
+        m.wait_exit(5000);
+        return m.out();
+    };
+    auto settles = [&] { // the view as sway has it, once it floats at 640 x 480
+        std::string view;
+        for (int tries = 0; tries < 250; ++tries, sleep_ms(20))
+            if (floats_at_its_size(view =
+                                       sway_view(swaymsg({"-t", "get_tree", "-r"}), WINDOW_TITLE)))
+                return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "sway has it as:\n" << view;
+    };
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    Child app(VELMORA_BIN, dir.path,
+              {"DISPLAY", "WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=" + runtime.path,
+               "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS});
+    ASSERT_TRUE(app.wait_output(PROMPT, 10000)) << app.err();
+    EXPECT_TRUE(settles());
+    EXPECT_NE(swaymsg({"[title=\"" + std::string(WINDOW_TITLE) + "\"]", "fullscreen", "enable"})
+                  .find("\"success\": true"),
+              std::string::npos);
+    EXPECT_TRUE(settles()) << "after a fullscreen";
 }

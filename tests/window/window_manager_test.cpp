@@ -4,8 +4,15 @@
 
 #include "editor_window.h"
 #include "tests/support/desktop.h"
+#include "tests/support/thread_sleeps.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -30,6 +37,14 @@ const SizeRequest SIZE_REQUESTS[] = {
      [](XServer& x, Window w) {
          XResizeWindow(x.display(), w, 800, 600);
          XFlush(x.display());
+     },
+     "fluxbox"},
+    // Fullscreen while shaded: the size comes with the unshade, when no request is pending.
+    {"shade, fullscreen, unshade",
+     [](XServer& x, Window w) {
+         ewmh::add_state(x, w, "_NET_WM_STATE_SHADED");
+         ewmh::add_state(x, w, "_NET_WM_STATE_FULLSCREEN");
+         ewmh::remove_state(x, w, "_NET_WM_STATE_SHADED");
      },
      "fluxbox"},
 };
@@ -248,7 +263,132 @@ TEST_P(UnderWindowManager, PicksMinimisesAndClosesThroughTheFrame) {
     EXPECT_EQ(app->out(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager, ::testing::Values("openbox", "fluxbox"),
+// The window moved under a pointer that stays where it is: a press there is at the point under the
+// pointer now, not where the pointer last moved to, whoever moves the window. The size hints'
+// place follows the window.
+TEST_P(UnderWindowManager, AStillPressAfterAMoveEchoesItsOwnPoint) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    const int px = sx(300), py = sy(200); // the pointer's resting place on the screen
+    x->move_pointer(px, py);
+    struct Move {
+        const char* how;
+        std::function<void(int, int)> to;
+        int left, top;
+    };
+    const Move moves[] = {
+        {"a pager's move", [&](int l, int t) { ewmh::move(*x, win, l, t); }, 60, 40},
+        {"a program's XMoveWindow",
+         [&](int l, int t) {
+             XMoveWindow(x->display(), win, l, t);
+             XFlush(x->display());
+         },
+         120, 90},
+    };
+    std::vector<std::pair<int, int>> points;
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.how);
+        m.to(m.left, m.top);
+        ASSERT_TRUE(wait_x(
+            x->display(), [&] { return outer().x == m.left && outer().y == m.top; }, 3000))
+            << "not moved: outer corner at " << outer().x << "," << outer().y;
+        area = x->client_area(win);
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(x->display(), win, &hints, &supplied));
+        if (hints.flags & (USPosition | PPosition)) {
+            EXPECT_TRUE(wait_x(
+                x->display(),
+                [&] {
+                    XGetWMNormalHints(x->display(), win, &hints, &supplied);
+                    return hints.x == m.left && hints.y == m.top;
+                },
+                2000))
+                << "the size hints claim " << hints.x << "," << hints.y;
+        }
+        points.emplace_back(px - area.x, py - area.y);
+        ASSERT_TRUE(waiting());
+        const std::size_t from = app->out().size();
+        x->button(1, true);
+        x->button(1, false);
+        const auto [ex, ey] = points.back();
+        const std::string want =
+            points.size() == 1
+                ? echo(1, ex, ey)
+                : echo(2, ex, ey) + inserted('L', points[0].first, points[0].second, ex, ey, 15) +
+                      PROMPT;
+        ASSERT_TRUE(app->wait_output(want, 5000, from)) << "stdout:\n" << app->out();
+    }
+}
+
+// Opened while a console that covers the whole work area has the focus: the window shows above
+// it, the console keeps the keyboard; a second editor opened at the same place shows above the
+// first, and takes the presses made on it.
+TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
+    ASSERT_NO_FATAL_FAILURE(desktop(true));
+    ewmh::add_state(*x, console, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return x->client_area(console).width > 900; }, 5000))
+        << "the console was not maximised";
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    // Toggling a state of the console to learn that the window manager is done would restack
+    // the console itself: the window is awaited at its place instead, and looked at on the
+    // screen, where the console's grey shows if it is below; once more after the console has
+    // taken a key.
+    const Rect work = ewmh::work_area(*x);
+    EXPECT_TRUE(wait_x(
+        x->display(), [&] { return outer().x == work.x && outer().y == work.y; }, 3000));
+    area = x->client_area(win);
+    const std::vector<PixelCase> shown = {
+        {0, 0, 0, "corner"}, {639, 479, 0, "corner"}, {320, 240, 0, "middle"}};
+    expect_pixels(shown);
+    EXPECT_TRUE(console_has_keyboard())
+        << "a key typed at the console went elsewhere: to " << focus_holder();
+    expect_pixels(shown, 0);
+    ASSERT_TRUE(say("C\n14\n", "Cor Selecionada: 14\n" + PROMPT));
+    ASSERT_TRUE(insert('R', 1, 1, 638, 478, 14)); // its presses gave the window the focus
+    ewmh::activate(*x, console);
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return ewmh::active(*x) == console; }, 5000));
+
+    TempDir second_dir;
+    write_file(second_dir.file("editor-cfg.txt"), CONFIG);
+    Child second(VELMORA_BIN, second_dir.path,
+                 {x->env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS});
+    ASSERT_TRUE(second.wait_output(PROMPT, 10000)) << second.err();
+    Window other = 0;
+    ASSERT_TRUE(wait_x(
+        x->display(),
+        [&] {
+            for (Window w : ewmh::clients(*x))
+                if (w != win && x->title(w) == WINDOW_TITLE) other = w;
+            return other != 0;
+        },
+        5000));
+    const Rect first_area = area;
+    x->wait_viewable(other, true, 5000);
+    area = x->client_area(other);
+    const std::vector<PixelCase> second_shown = {
+        {1, 1, 0, "the first window's rectangle: the second is below it"}, {320, 240, 0, "middle"}};
+    expect_pixels(second_shown);
+    EXPECT_TRUE(console_has_keyboard())
+        << "a key typed at the console went elsewhere: to " << focus_holder();
+    expect_pixels(second_shown, 0);
+    second.write("I\nL\n");
+    ASSERT_TRUE(second.wait_output(HINT, 5000));
+    const std::string first_before = app->out();
+    ASSERT_TRUE(await_asleep(second.pid(), second.pid())) << "the second editor never waited";
+    const std::size_t from = second.out().size();
+    x->click(area.x + 50, area.y + 60);
+    EXPECT_TRUE(second.wait_output(echo(1, 50, 60), 5000, from)) << second.out();
+    EXPECT_EQ(app->out(), first_before);
+    area = first_area;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager,
+                         ::testing::Values("openbox", "fluxbox", "metacity"),
                          [](const auto& info) { return std::string(info.param); });
 
 // With no window manager at all SDL would hand its window the focus itself.
@@ -264,4 +404,114 @@ TEST_F(WithoutWindowManager, TheConsoleKeepsTheFocus) {
     int revert = 0;
     XGetInputFocus(x->display(), &focus, &revert);
     EXPECT_EQ(focus, console);
+}
+
+// Another program destroys the window outright (as `xdotool windowclose` does): that is a close,
+// status 0 and nothing more said, whatever request was under way for it.
+TEST_F(WithoutWindowManager, AWindowDestroyedByAnotherProgramIsAClose) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    const std::string before = app->out();
+    x->destroy(win);
+    EXPECT_EQ(app->wait_exit(5000), 0);
+    EXPECT_EQ(app->out(), before);
+    EXPECT_EQ(app->err(), "");
+}
+
+// Two monitors that leave (0, 0) on neither, laid out through RandR as `xrandr --setmonitor`
+// does: the window opens at the corner of the monitor the pointer is on, else of the primary.
+TEST_F(WithoutWindowManager, OpensOnAMonitorThatIsThere) {
+    ASSERT_NO_FATAL_FAILURE(start_server(2560, 1440));
+    // The primary takes Xvfb's one output, "screen", and with it the place of the monitor that
+    // covered the whole screen; the other has none.
+    const std::vector<std::vector<std::string>> monitors = {
+        {"--setmonitor", "*right", "1280/340x1024/270+1280+0", "screen"},
+        {"--setmonitor", "left", "1280/340x1024/270+0+416", "none"}};
+    for (const auto& args : monitors) {
+        Child set("xrandr", dir.path, {x->env()}, args);
+        ASSERT_EQ(set.wait_exit(5000), 0) << set.err();
+    }
+    struct Case {
+        const char* pointer_on;
+        int px, py;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"the left monitor", 100, 1000, {0, 416, 640, 480}},
+        {"the right monitor", 2000, 500, {1280, 0, 640, 480}},
+        {"no monitor: the primary", 100, 100, {1280, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer_on);
+        x->move_pointer(c.px, c.py);
+        ASSERT_NO_FATAL_FAILURE(start_editor());
+        EXPECT_EQ(area, c.expected) << "at " << area.x << "," << area.y;
+        app.reset();
+        x->wait_viewable(win, false, 5000);
+    }
+}
+
+// At a desktop scale of 2 the picture is shown twice as big, each pixel a crisp 2 x 2 square,
+// and a press maps back to the picture's pixel; the scale comes from GDK_SCALE or from Xft.dpi
+// over 96, rounded down, and VELMORA_SCALE=1 turns it off.
+TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1600, 1200));
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        const char* resources; // the root's RESOURCE_MANAGER, as xrdb sets it
+        int zoom;
+    };
+    const Case cases[] = {
+        {"Xft.dpi 144", {}, "Xft.dpi:\t144\n", 1},
+        {"VELMORA_SCALE=1 over GDK_SCALE=2", {"GDK_SCALE=2", "VELMORA_SCALE=1"}, "", 1},
+        {"Xft.dpi 192", {}, "Xft.antialias:\t1\nXft.dpi:\t192\n", 2},
+        {"GDK_SCALE=2", {"GDK_SCALE=2"}, "", 2}, // last: the picture is checked below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        XChangeProperty(x->display(), x->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(c.resources),
+                        int(std::strlen(c.resources)));
+        XSync(x->display(), False);
+        ASSERT_NO_FATAL_FAILURE(start_editor(c.env));
+        EXPECT_EQ(area.width, 640 * c.zoom);
+        EXPECT_EQ(area.height, 480 * c.zoom);
+        int w = 0, h = 0;
+        EXPECT_TRUE(x->fixed_size(win, &w, &h));
+        EXPECT_EQ(w, 640 * c.zoom);
+    }
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    // The device pixel (2x+1, 2y+1), the lower right one of the picture pixel's square.
+    auto press = [&](int px, int py, const std::string& until) {
+        if (!waiting()) return false;
+        const std::size_t from = app->out().size();
+        x->click(area.x + 2 * px + 1, area.y + 2 * py + 1);
+        return app->wait_output(until, 5000, from);
+    };
+    ASSERT_TRUE(press(10, 20, echo(1, 10, 20))) << app->out();
+    ASSERT_TRUE(press(600, 20, echo(2, 600, 20) + inserted('L', 10, 20, 600, 20, 15) + PROMPT))
+        << app->out();
+    x->move_pointer(0, 0); // off the pixels looked at
+    Shot shot;
+    auto lit = [&] {
+        shot = x->grab(area);
+        for (int dx = 20; dx <= 1201; ++dx)
+            if (shot.at(dx, 40) != 0xFFFFFF || shot.at(dx, 41) != 0xFFFFFF) return false;
+        return true;
+    };
+    bool all_lit = lit();
+    for (int tries = 0; !all_lit && tries < 100; ++tries) { // the window thread paints soon after
+        sleep_ms(20);
+        all_lit = lit();
+    }
+    EXPECT_TRUE(all_lit) << "a device pixel of the line is not lit";
+    for (int dx : {19, 1202})
+        for (int dy : {40, 41})
+            EXPECT_EQ(shot.at(dx, dy), 0u) << "lit beside the line at device " << dx << "," << dy;
+    for (int dy : {39, 42})
+        EXPECT_EQ(shot.at(600, dy), 0u) << "lit above or below the line at device row " << dy;
 }
