@@ -47,6 +47,9 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
     // A press that brings the window to the front is a press like any other; without this SDL
     // drops a press that comes within 10 ms of the window gaining the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Before the display is first opened: from then on a lost one is an early end, never
+    // Xlib's exit(1). Harmless where another driver is chosen.
+    watch_x11_display_loss();
     if (init_video() != 0) {
         finish_opening(*o, false, SDL_GetError());
         return;
@@ -74,7 +77,7 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
     SDL_SetEventFilter(report_mouse, const_cast<Served*>(&served));
     wait_setup(window, repaint_event.load());
     SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
-    if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss();
+    if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss(); // over any SDL set meanwhile
     open_place(window, &left, &top);
     x11_show_without_focus(window);
     place_outer_corner(window, left, top);
