@@ -179,4 +179,38 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndedWhileStdoutBlocks,
                                                                             : "DisplayLost");
                          });
 
+// A display lost while the window opens is an early end too, at every step of the opening: the
+// window thread is parked at a chosen call, the server killed, then the thread let go.
+class LostWhileOpening : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LostWhileOpening, EndsWithStatusZeroAndItsLine) {
+    TempDir dir, fifos;
+    XServer x;
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    FaultPoint fault(fifos.path, GetParam());
+    std::vector<std::string> env = {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                    LEAK_SUPPRESSIONS};
+    for (const std::string& e : fault.env())
+        env.push_back(e);
+    Child app(VELMORA_BIN, dir.path, env);
+    ASSERT_TRUE(fault.wait_parked(10000)) << app.out() << app.err();
+    const std::string display = x.name();
+    x.kill_server();
+    fault.release();
+    EXPECT_EQ(app.wait_exit(WAIT_MS), 0) << app.err();
+    EXPECT_EQ(app.err(), "velmora: the connection to the display " + display + " was lost\n");
+    EXPECT_EQ(app.out(), START);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LostWhileOpening,
+                         ::testing::Values("XOpenDisplay:1:park-after", "XCreateWindow:1:park",
+                                           "XCreateWindow:1:park-after", "XGetInputFocus:1:park"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                                 '_');
+                             return name;
+                         });
+
 } // namespace
