@@ -328,18 +328,24 @@ TEST_F(DrawingFile, KeepsTheFilesIdentityWhereARenameWouldChangeIt) {
     }
 }
 
-// A link named desenho.txt leads to a file elsewhere: that file itself gets the drawing, and
-// nothing is made beside it.
-TEST_F(DrawingFile, TheFileASymbolicLinkLeadsToIsWrittenInPlace) {
+// A link named desenho.txt leads to a file elsewhere: the link stays, and that file is replaced
+// whole beside it, in its own directory, keeping its permission bits; nothing is left beside
+// either of them.
+TEST_F(DrawingFile, TheFileASymbolicLinkLeadsToIsReplacedBesideIt) {
     fs::create_directory(dir.file("elsewhere"));
     write_file(dir.file("elsewhere/mine.txt"), "old\n");
+    chmod(dir.file("elsewhere/mine.txt").c_str(), 0640);
     fs::create_symlink("elsewhere/mine.txt", dir.file("desenho.txt"));
-    const ino_t target = inode_of(dir.file("elsewhere/mine.txt"));
+    const ino_t before = inode_of(dir.file("elsewhere/mine.txt"));
     use(EXAMPLE);
     save(4);
+    EXPECT_NE(inode_of(dir.file("elsewhere/mine.txt")), before) << "written in place";
     EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
-    EXPECT_EQ(inode_of(dir.file("elsewhere/mine.txt")), target);
+    EXPECT_EQ(fs::read_symlink(dir.file("desenho.txt")), "elsewhere/mine.txt");
     EXPECT_EQ(read_file(dir.file("elsewhere/mine.txt")), EXAMPLE_FILE);
+    EXPECT_EQ(fs::status(dir.file("elsewhere/mine.txt")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(names_in(dir.file("elsewhere")), std::vector<std::string>{"mine.txt"});
 }
 
 } // namespace

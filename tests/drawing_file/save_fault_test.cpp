@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEnd{"IntBeforeTheNamedSync", NAMED, "fsync:1:park", INT, false},
         EarlyEnd{"HupBeforeTheNamedSync", NAMED, "fsync:1:park", HUP, false},
         EarlyEnd{"TermInTheMidstOfTheNamedRename", NAMED, "rename:1:park", TERM_THEN_RELEASE, true},
-        EarlyEnd{"TermInTheMidstOfTheWriteInPlace", IN_PLACE, "pwrite:1:park-after",
+        EarlyEnd{"TermInTheMidstOfTheWriteInPlace", IN_PLACE, "pwrite:2:park-after",
                  TERM_THEN_RELEASE, true}),
     [](const auto& info) {
         return std::string(info.param.what) + (info.param.path == NAMED      ? "_Named"
