@@ -430,7 +430,7 @@ bool make_backup(const std::string& backup, const std::string& old, Backup* b) {
     *b = {h.name, "", h.place, -1};
     begin_step();
     const int place = note_temporary(backup.c_str());
-    if (place >= 0 && link(h.name.c_str(), backup.c_str()) == 0) {
+    if (place >= 0 && linkat(AT_FDCWD, h.name.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) {
         b->linked = backup;
         b->linked_place = place;
     } else {
