@@ -55,7 +55,6 @@ int pula_espacos(std::FILE* f) {
     return ch;
 }
 
-
 // The next token into dest; whole (its length returned), or, when it must fit and does not,
 // refused at its first byte beyond cap-1.
 long token(std::FILE* f, char* dest, std::size_t cap, bool deve_caber) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-constexpr int LEITURA_FIM = -1;    // the input has ended (or failed) before anything was read
+constexpr int LEITURA_FIM = -1;   // the input has ended (or failed) before anything was read
 constexpr int LEITURA_LONGA = -2; // le_palavra: the token does not fit, and was not read to its end
 
 // Skips blanks and line ends, then takes the whole next token (a run of non-whitespace

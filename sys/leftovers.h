@@ -6,7 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
-// A name beside `beside` that nothing else uses, naming this process: "desenho.txt.tmp-4242-a8Zq0c".
+// A name beside `beside` that nothing else uses, naming this process:
+// "desenho.txt.tmp-4242-a8Zq0c".
 std::string temporary_name(const std::string& beside);
 
 // The process whose temporary `name` (a name in a directory, no slash) is, or 0 when it is no
@@ -23,4 +24,5 @@ bool maker_ended(pid_t pid);
 void remove_ended_temporaries(const std::string& dir);
 
 // The names in dir of temporaries made beside `beside` whose maker has ended.
-std::vector<std::string> ended_temporaries_beside(const std::string& dir, const std::string& beside);
+std::vector<std::string> ended_temporaries_beside(const std::string& dir,
+                                                  const std::string& beside);

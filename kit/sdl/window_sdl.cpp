@@ -94,6 +94,8 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
     serve(served);
 }
 
+void backend_before_wait(int) {}
+
 void backend_picture_changed() {
     const Uint32 kind = repaint_event.load();
     if (kind == 0 || kind == static_cast<Uint32>(-1) || repaint_pending.exchange(true)) return;

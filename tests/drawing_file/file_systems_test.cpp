@@ -56,7 +56,8 @@ class OnEachFileSystem : public ::testing::TestWithParam<Fs> {
             root = "/dev/shm";
         } else {
             vfat = std::make_unique<VfatMount>();
-            if (!vfat->ok()) GTEST_SKIP() << "no FAT file system can be mounted: " << vfat->why_not();
+            if (!vfat->ok())
+                GTEST_SKIP() << "no FAT file system can be mounted: " << vfat->why_not();
             root = vfat->path();
         }
     }

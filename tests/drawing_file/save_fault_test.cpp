@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -291,9 +291,9 @@ TEST(SaveLeftovers, OnlyTemporariesWhoseMakerHasEndedAreRemoved) {
     const std::string dead = std::to_string(ended);
     const std::vector<std::string> ended_ones = {"desenho.txt.tmp-" + dead + "-aB3dE9",
                                                  "desenho.png.tmp-" + dead + "-Zz0099"};
-    const std::vector<std::string> lookalikes = {"desenho.txt.tmp-notes", "notes.tmp-" + dead + "-abc",
-                                                 "desenho.txt.tmp-0" + dead + "-abcdef",
-                                                 ".tmp-" + dead + "-abcdef"};
+    const std::vector<std::string> lookalikes = {
+        "desenho.txt.tmp-notes", "notes.tmp-" + dead + "-abc",
+        "desenho.txt.tmp-0" + dead + "-abcdef", ".tmp-" + dead + "-abcdef"};
     for (const std::string& n : ended_ones)
         write_file(dir.file(n), "left by a killed run");
     for (const std::string& n : lookalikes)

@@ -129,7 +129,8 @@ TEST_F(ConfigFile, AKeywordLongerThanItsHolderIsRefusedAndTheFileReadNoFurther) 
     EXPECT_EQ(maxp, 3);
     EXPECT_EQ(corf, 1);
     maxp = MAX0, corf = CF0, corp = CP0;
-    for (const std::string& first : {std::string(30, 'K'), "$MAXPRIM" + std::string(1 << 20, 'A')}) {
+    for (const std::string& first :
+         {std::string(30, 'K'), "$MAXPRIM" + std::string(1 << 20, 'A')}) {
         const std::string conteudo = first + " 5 $CORFUNDO 1 $CORPRIM 2";
         EXPECT_EQ(le(&conteudo), 0);
         EXPECT_EQ(maxp, MAX0);

@@ -1,8 +1,8 @@
 // The program as a whole process in a directory of its own: transcripts and exit statuses
 // of the runs that end before any window opens.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 
 class VfatMount {
   public:
-    VfatMount(); // makes the image and mounts it; ok() tells whether it went
+    VfatMount();  // makes the image and mounts it; ok() tells whether it went
     ~VfatMount(); // unmounts; the image goes with its directory
     VfatMount(const VfatMount&) = delete;
     VfatMount& operator=(const VfatMount&) = delete;

@@ -157,7 +157,7 @@ TEST_P(EndedWhileStdoutBlocks, EndsAtOnceWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(fill_pipe(app->pid()));
     ASSERT_TRUE(app->write("I\n")); // its answer, the type prompt, has nowhere to go
-    bool blocked = false;            // no event tells it: looked at until it shows
+    bool blocked = false;           // no event tells it: looked at until it shows
     for (int i = 0; i < 500 && !blocked; ++i, usleep(10000))
         blocked = writing_stdout(app->pid());
     ASSERT_TRUE(blocked) << "the main thread never blocked writing to stdout";
@@ -173,8 +173,7 @@ TEST_P(EndedWhileStdoutBlocks, EndsAtOnceWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndedWhileStdoutBlocks,
-                         ::testing::Values(WINDOW_CLOSED, DISPLAY_LOST),
-                         [](const auto& info) {
+                         ::testing::Values(WINDOW_CLOSED, DISPLAY_LOST), [](const auto& info) {
                              return std::string(info.param == WINDOW_CLOSED ? "WindowClosed"
                                                                             : "DisplayLost");
                          });
