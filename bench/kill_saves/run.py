@@ -7,7 +7,7 @@ directory; counts what was left. Not a test: a loop to run by hand.
 Each round takes one of the three ways of saving at random: a rename over the old file (an
 unnamed file where the filesystem has them), a named temporary (unnamed files refused through
 the fault library), and a write in place (desenho.txt with a second hard link). The save probe
-writes RECORDS rectangles over a longer old drawing and is killed after a random delay within
+writes RECORDS rectangles (4 MB) over a longer old drawing and is killed after a random delay within
 the time a whole save takes. Right after the kill the old or the new drawing must be whole
 somewhere (desenho.txt, or the backup desenho.txt~ in place); after the next save, desenho.txt
 must be the new drawing and nothing else may be beside it.
@@ -27,7 +27,7 @@ kills = int(sys.argv[2]) if len(sys.argv) > 2 else 200
 build = os.path.abspath(build)
 probe = os.path.join(build, "tests", "save_probe")
 shim = os.path.join(build, "tests", "support", "libvelmora_fault_shim.so")
-RECORDS = 20000
+RECORDS = 200000
 NEW = "R 100 200 300 400 15\n" * RECORDS
 OLD = "C 1 2 3 4\n" * (3 * RECORDS)
 LINE = re.compile(r"^[LRC]( -?\d+){4,5}$")
