@@ -7,5 +7,7 @@
 
 // The process ends with status 0.
 [[noreturn]] void end_early();
-// One line for standard error on the way out, written straight to the descriptor: no stdio lock.
+// One line for standard error on the way out, straight to the descriptor (no stdio lock) and
+// without waiting: where standard error takes nothing now (a terminal stopped by XOFF, a full
+// pipe), the line is lost rather than the end held up.
 void say_early(const char* text);

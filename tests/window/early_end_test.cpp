@@ -178,6 +178,35 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndedWhileStdoutBlocks,
                                                                             : "DisplayLost");
                          });
 
+// At a terminal, Ctrl+S (XOFF) stops its output, and the next text blocks the main thread in its
+// write; a close or a lost display still ends the run at once.
+TEST(EndedWhileTheTerminalIsStopped, EndsAtOnceWithStatusZero) {
+    for (How how : {WINDOW_CLOSED, DISPLAY_LOST}) {
+        SCOPED_TRACE(how == WINDOW_CLOSED ? "window closed" : "display lost");
+        TempDir dir;
+        XServer x;
+        write_file(dir.file("editor-cfg.txt"), CONFIG);
+        Child t(VELMORA_BIN, dir.path,
+                {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS}, {},
+                Streams::terminal);
+        ASSERT_TRUE(t.wait_output(PROMPT, 10000)) << t.out();
+        const Window w = x.find_window(WINDOW_TITLE, WAIT_MS);
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(t.write("\x13I\n")); // Ctrl+S, then a command whose answer cannot be shown
+        bool blocked = false;            // no event tells it: looked at until it shows
+        for (int i = 0; i < 500 && !blocked; ++i, usleep(10000))
+            blocked = writing_stdout(t.pid());
+        ASSERT_TRUE(blocked) << "the main thread never blocked writing to the terminal";
+        if (how == WINDOW_CLOSED)
+            x.close_request(w);
+        else
+            x.kill_server();
+        EXPECT_TRUE(ended_within(t.pid(), WAIT_MS)) << "the run waited for Ctrl+Q";
+        t.write("\x11"); // Ctrl+Q, so that a run that did not end can be ended
+        EXPECT_EQ(t.wait_exit(WAIT_MS), 0);
+    }
+}
+
 // A display lost while the window opens is an early end too, at every step of the opening: the
 // window thread is parked at a chosen call, the server killed, then the thread let go.
 class LostWhileOpening : public ::testing::TestWithParam<const char*> {};
