@@ -394,27 +394,17 @@ struct Backup {
 };
 
 // A killed save's backup, renamed to a temporary name of ours: it holds the drawing to fall back
-// on, which the file itself may not hold whole any more.
+// on, which the file itself may not hold whole any more. So its names are not noted for an early
+// end to remove: whatever ends this run, the backup stays until a save has put a whole drawing
+// in place, and a later save takes it over in turn.
 bool take_over_backup(const std::string& dir, const std::string& backup, Backup* b) {
-    const std::vector<std::string> ended = ended_temporaries_beside(dir, name_of(backup));
-    for (const std::string& name : ended) {
+    for (const std::string& name : ended_temporaries_beside(dir, name_of(backup))) {
         const std::string theirs = path_in(dir, name);
         const std::string ours = temporary_name(backup);
         const bool linked = same_file(theirs, backup);
-        begin_step();
-        const int place = note_temporary(ours.c_str());
-        const bool moved = place >= 0 && std::rename(theirs.c_str(), ours.c_str()) == 0;
-        if (moved) {
-            *b = {ours, "", place, -1};
-            if (linked) {
-                b->linked = backup;
-                b->linked_place = note_temporary(backup.c_str());
-            }
-        } else {
-            forget_temporary(place);
-        }
-        end_step();
-        if (moved) return true;
+        if (std::rename(theirs.c_str(), ours.c_str()) != 0) continue;
+        *b = {ours, linked ? backup : "", -1, -1};
+        return true;
     }
     return false;
 }

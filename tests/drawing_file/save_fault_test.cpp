@@ -277,6 +277,40 @@ INSTANTIATE_TEST_SUITE_P(
                                                                              : "");
     });
 
+// A killed write in place leaves a torn file and the backup; a run that takes the backup over and
+// then ends early (a closed window) before its own write keeps it, and the next save clears it.
+TEST(SaveKilledInPlace, ATakenOverBackupOutlivesAnEarlyEnd) {
+    TempDir dir, fifos;
+    const std::string old = long_old();
+    write_file(dir.file("desenho.txt"), old);
+    link(dir.file("desenho.txt").c_str(), dir.file("other-link").c_str());
+    {
+        FaultPoint fault(fifos.path, "pwrite:2:park-after");
+        Child probe(SAVE_PROBE_BIN, dir.path, fault.env(), {std::to_string(RECORDS)});
+        ASSERT_TRUE(fault.wait_parked(20000)) << probe.err();
+        kill(probe.pid(), SIGKILL);
+        ASSERT_EQ(probe.wait_exit(20000), 128 + SIGKILL);
+    }
+    ASSERT_TRUE(read_file(dir.file("desenho.txt")) != old) << "the write was not cut";
+    {
+        FaultPoint fault(fifos.path, "fsync:1:park"); // the backup taken over, before the write
+        const std::string quit = fifos.file("quit");
+        ASSERT_EQ(mkfifo(quit.c_str(), 0600), 0);
+        Child probe(SAVE_PROBE_BIN, dir.path, fault.env(), {std::to_string(RECORDS), quit});
+        ASSERT_TRUE(fault.wait_parked(20000)) << probe.err();
+        const int fd = open(quit.c_str(), O_WRONLY);
+        ASSERT_EQ(write(fd, "q", 1), 1);
+        close(fd);
+        EXPECT_EQ(probe.wait_exit(20000), 0);
+    }
+    EXPECT_TRUE(read_file(dir.file("desenho.txt~")) == old) << "the backup went";
+    Child again(SAVE_PROBE_BIN, dir.path, {}, {std::to_string(RECORDS)});
+    again.close_input();
+    EXPECT_EQ(again.wait_exit(20000), RETURNED) << again.err();
+    EXPECT_EQ(names_in(dir.path), expected_names(IN_PLACE));
+    EXPECT_TRUE(read_file(dir.file("desenho.txt")) == new_drawing());
+}
+
 // The next save removes the temporaries of runs that have ended, and only those: a live run's
 // (parked in its save here) and names that only look alike stay.
 TEST(SaveLeftovers, OnlyTemporariesWhoseMakerHasEndedAreRemoved) {
