@@ -55,22 +55,37 @@ int pula_espacos(std::FILE* f) {
     return ch;
 }
 
-} // namespace
-
-long le_token(std::FILE* f, char* dest, std::size_t cap) {
+// The next token into dest; whole (its length returned), or, when it must fit and does not,
+// refused at its first byte beyond cap-1.
+long token(std::FILE* f, char* dest, std::size_t cap, bool deve_caber) {
     prepara(f);
     int ch = pula_espacos(f);
     if (ch == EOF) return LEITURA_FIM;
     long tamanho = 0;
     std::size_t guardados = 0;
     while (ch != EOF && !espaco(ch)) {
-        if (guardados + 1 < cap) dest[guardados++] = static_cast<char>(ch);
+        if (guardados + 1 < cap) {
+            dest[guardados++] = static_cast<char>(ch);
+        } else if (deve_caber) {
+            if (cap > 0) dest[guardados] = '\0';
+            return LEITURA_LONGA;
+        }
         if (tamanho < LONG_MAX) ++tamanho;
         ch = pega(f);
     }
     if (cap > 0) dest[guardados] = '\0';
     devolve(f, ch);
     return tamanho;
+}
+
+} // namespace
+
+long le_token(std::FILE* f, char* dest, std::size_t cap) {
+    return token(f, dest, cap, false);
+}
+
+long le_palavra(std::FILE* f, char* dest, std::size_t cap) {
+    return token(f, dest, cap, true);
 }
 
 int le_inteiro(std::FILE* f, int* valor) {

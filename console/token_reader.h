@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
-constexpr int LEITURA_FIM = -1; // the input has ended (or failed) before anything was read
+constexpr int LEITURA_FIM = -1;   // the input has ended (or failed) before anything was read
+constexpr int LEITURA_LONGA = -2; // le_palavra: the token does not fit, and was not read to its end
 
 // Skips blanks and line ends, then takes the whole next token (a run of non-whitespace
 // bytes). Keeps its first cap-1 bytes in dest, NUL-terminated, and discards the rest.
@@ -11,6 +12,11 @@ constexpr int LEITURA_FIM = -1; // the input has ended (or failed) before anythi
 // dest is left untouched then. Reading from stdin flushes stdout first, so every prompt
 // is on the console before the wait.
 long le_token(std::FILE* f, char* dest, std::size_t cap);
+
+// The same for a keyword that must fit whole: a token longer than cap-1 bytes is refused once
+// cap-1 of its bytes are in dest and one more is seen (LEITURA_LONGA); the rest stays unread, so
+// an endless token (a file that is /dev/zero) costs no more than cap bytes.
+long le_palavra(std::FILE* f, char* dest, std::size_t cap);
 
 // Skips blanks and line ends, then reads an optionally signed decimal integer; the
 // first byte that cannot continue it stays in the input. A value outside the 32-bit

@@ -10,6 +10,10 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
 void backend_error_box(const char* title, const char* text);
 // The picture has changed: show it soon (repaints may be merged).
 void backend_picture_changed();
+// A wait for a mouse report of that kind is about to block: a backend with such a report at hand
+// (the headless window with a pick source) hands it in now, so the wait never blocks. The window
+// backends have none: their reports come from the window thread.
+void backend_before_wait(int kind);
 
 // The core's side, for backends.
 Picture& kit_picture();

@@ -117,6 +117,7 @@ int mousey() {
 
 void waitmouseclick(int kind) {
     need_window();
+    if (!mouse_queued(kind)) backend_before_wait(kind);
     mouse_wait_queued(kind);
 }
 

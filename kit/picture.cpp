@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -63,8 +64,12 @@ bool picture_palette(int number, std::uint32_t* rgb) {
 
 void picture_clear(Picture& p, std::uint32_t rgb) {
     if (!p.drawn_on && rgb == 0) return;
-    for (auto& row : p.pixels)
-        std::fill(std::begin(row), std::end(row), rgb);
+    if (rgb == 0) {
+        std::memset(p.pixels, 0, sizeof p.pixels); // one library call, whatever the build adds
+    } else {
+        for (auto& row : p.pixels)
+            std::fill(std::begin(row), std::end(row), rgb);
+    }
     p.drawn_on = rgb != 0;
     mark(p, 0, 0, PICTURE_W - 1, PICTURE_H - 1);
 }

@@ -9,8 +9,7 @@
 
 namespace {
 
-// A keyword matches only when the whole token is that keyword: a longer token, even
-// one that was cut to fit cmdlido, never does.
+// A keyword matches only when the whole token is that keyword.
 bool e_palavra(const char* cmdlido, long tamanho, const char* palavra) {
     return tamanho == static_cast<long>(std::strlen(palavra)) && std::strcmp(cmdlido, palavra) == 0;
 }
@@ -38,9 +37,17 @@ int le_arqcfg(int* maxp, int* corf, int* corp) {
     char cmdlido[30] = "";
     long tamanho = 0;
     int valor = 0;
+    // A keyword longer than cmdlido holds (29 characters) is refused, and the file is read no
+    // further: the reads left find it ended. So an endless file (a link to /dev/zero) ends the
+    // reading as an incomplete one does.
+    bool recusado = false;
     for (int i = 0; i < 3; ++i) {
-        long lido = le_token(arqcfg, cmdlido, sizeof cmdlido);
-        if (lido != LEITURA_FIM) {
+        long lido = recusado ? LEITURA_FIM : le_palavra(arqcfg, cmdlido, sizeof cmdlido);
+        if (lido == LEITURA_LONGA) {
+            recusado = true;
+            cmdlido[0] = '\0';
+            tamanho = 0;
+        } else if (lido != LEITURA_FIM) {
             tamanho = lido;
             le_inteiro(arqcfg, &valor);
         }

@@ -39,13 +39,16 @@ int main() {
     std::printf(">> Velmora v1.0 <<\n");
     std::printf("\n");
     std::printf("Lendo Arquivo de Configuracao...\n");
+    std::fflush(stdout); // each text is on the console before the next step, on a pipe too
 
     if (le_arqcfg(&MaxPrim, &CorFundo, &CorPrim) == 0) aborta_execucao();
 
     std::printf("Maximo de Primitivas: %d\n\n", MaxPrim);
+    std::fflush(stdout);
     cria_tabela();
     TotPrim = 0;
     std::printf("Editando Desenho...\n");
+    std::fflush(stdout);
 
     TotPrim = editor_desenho();
 

@@ -11,10 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "sys/leftovers.h"
 #include "sys/temporary_names.h"
 
 namespace {
@@ -81,19 +82,6 @@ bool read_all(int fd, std::string* content) {
     }
 }
 
-// A name beside another that nothing else uses, e.g. "desenho.txt.tmp-a8Zq0c".
-std::string temporary_name(const std::string& beside) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char drawn[6] = {};
-    if (getrandom(drawn, sizeof drawn, 0) != static_cast<ssize_t>(sizeof drawn))
-        for (unsigned char& c : drawn)
-            c = static_cast<unsigned char>(std::rand());
-    std::string t = beside + ".tmp-";
-    for (unsigned char c : drawn)
-        t += letters[c % (sizeof letters - 1)];
-    return t;
-}
-
 // The new name is kept across a power loss only once the directory is synced.
 void sync_directory(const std::string& dir) {
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -156,8 +144,14 @@ void close_hidden(Hidden* h) {
 
 // The content, written and synced before any name shows it; *bits are given first, where the
 // file must have others than it was made with.
+// A filesystem that stores no modes (vfat, exFAT, some FUSE mounts) refuses fchmod; the file has
+// the bits it can have there, which is no failure.
+bool mode_kept(int fd, mode_t bits) {
+    return fchmod(fd, bits) == 0 || errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP;
+}
+
 bool fill(const Hidden& h, std::string_view content, const mode_t* bits, const Reason& reason) {
-    if ((bits != nullptr && fchmod(h.fd, *bits) != 0) || !write_all(h.fd, content, 0) ||
+    if ((bits != nullptr && !mode_kept(h.fd, *bits)) || !write_all(h.fd, content, 0) ||
         fsync(h.fd) != 0) {
         reason.set("cannot write the file", errno);
         return false;
@@ -211,18 +205,61 @@ Step rename_named_over(Hidden* h, const std::string& path, const Reason& reason)
     return renamed ? Step::done : Step::failed;
 }
 
-// The file linked under the first free name of the series. A name that exists, whatever it
-// is (a dangling link too), is skipped: link() never replaces it.
-Step link_in_series(const Hidden& h, const NameSeries& s, std::string* name, const Reason& reason) {
+// Where the filesystem has no hard links (vfat, exFAT, some FUSE and NFS mounts).
+bool no_links(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+// A named file moved under `to` only where nothing holds that name: by renameat2's no-replace
+// where the filesystem has it, else by taking the name first with an empty file of our own
+// (O_EXCL), which the rename then replaces. Its temporary name is gone once it is moved.
+// false with errno set, EEXIST when the name is taken.
+bool move_to_free_name(Hidden* h, const std::string& to) {
+    begin_step();
+    bool moved = renameat2(AT_FDCWD, h->name.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    int error = errno;
+    if (moved) forget_temporary(h->place);
+    end_step();
+    if (!moved && (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)) {
+        const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, PRIVATE_BITS);
+        error = errno;
+        if (fd >= 0) {
+            close(fd);
+            begin_step();
+            moved = std::rename(h->name.c_str(), to.c_str()) == 0;
+            error = errno;
+            if (moved) {
+                forget_temporary(h->place);
+            } else {
+                unlink(to.c_str()); // the empty file of our own
+            }
+            end_step();
+        }
+    }
+    if (moved) h->name.clear();
+    errno = error;
+    return moved;
+}
+
+// The file named with the first free name of the series. A name that exists, whatever it is (a
+// dangling link too), is skipped: neither a link nor a no-replace move ever replaces it.
+Step link_in_series(Hidden* h, const NameSeries& s, std::string* name, const Reason& reason) {
+    bool linkless = false; // found out at the first name, then kept
     for (int n = 1; n <= LAST_IN_SERIES; ++n) {
         const std::string candidate = series_name(s, n);
-        if (link_to(h, path_in(s.dir, candidate))) {
+        const std::string path = path_in(s.dir, candidate);
+        bool named = !linkless && link_to(*h, path);
+        if (!named && !linkless && no_links(errno) && !h->name.empty()) {
+            linkless = true;
+        }
+        if (linkless) named = move_to_free_name(h, path);
+        if (named) {
             *name = candidate;
             return Step::done;
         }
         if (errno == EEXIST) continue;
         reason.set("cannot name the file " + candidate, errno);
-        return h.name.empty() ? Step::unavailable : Step::failed;
+        return h->name.empty() && !linkless ? Step::unavailable : Step::failed;
     }
     reason.set("every name from " + series_name(s, 1) + " to " + series_name(s, LAST_IN_SERIES) +
                " is taken");
@@ -263,6 +300,28 @@ WriteOutcome write_unseen(const std::string& dir, const std::string& beside,
     return outcome_of(step);
 }
 
+constexpr int MAX_LINKS = 40; // as the kernel follows them
+
+// Where a chain of symbolic links ends: the name that a save through *path replaces, beside its
+// target, so that the links stay and the target is replaced whole. It need not exist yet.
+bool follow_links(std::string* path, const Reason& reason) {
+    const std::string asked = *path;
+    for (int hops = 0; hops <= MAX_LINKS; ++hops) {
+        struct stat st {};
+        if (lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char to[PATH_MAX];
+        const ssize_t n = readlink(path->c_str(), to, sizeof to);
+        if (n <= 0 || n == static_cast<ssize_t>(sizeof to)) {
+            reason.set("cannot open " + asked, n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string target(to, static_cast<std::size_t>(n));
+        *path = target[0] == '/' ? target : path_in(directory_of(*path), target);
+    }
+    reason.set("cannot open " + asked, ELOOP);
+    return false;
+}
+
 // How a replacement goes: a new file, a rename over the old one, or in place.
 enum class Target { new_file, rename_over, in_place, refused };
 
@@ -274,7 +333,6 @@ Target choose(const std::string& path, mode_t* bits, const Reason& reason) {
         reason.set("cannot save to " + path, errno);
         return Target::refused;
     }
-    if (S_ISLNK(st.st_mode)) return Target::in_place; // the link stays; its target is written
     // Only a regular file is replaced, and a read-only one stays refused.
     if (!S_ISREG(st.st_mode)) {
         reason.set("cannot save to " + path + ": not a regular file");
@@ -315,8 +373,90 @@ void put_back(int fd, const std::string& old) {
     fsync(fd);
 }
 
-// Over the old content, which is kept aside and put back if the write fails. An early end
-// waits for the whole step, so it finds the one or the other.
+std::string name_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The old content kept whole while a file is written in place. It is a file under a temporary
+// name of ours made beside "desenho.txt~" (the editors' backup), and linked there too where that
+// name is free and the filesystem has links: never over a backup the user already has. After a
+// kill the old drawing is there whole; the next save of the file takes such a backup over (its
+// maker has ended) and removes it once its own content is synced.
+struct Backup {
+    std::string marker, linked; // our temporary name; the backup name where we linked it
+    int marker_place = -1, linked_place = -1;
+};
+
+// A killed save's backup, renamed to a temporary name of ours: it holds the drawing to fall back
+// on, which the file itself may not hold whole any more. So its names are not noted for an early
+// end to remove: whatever ends this run, the backup stays until a save has put a whole drawing
+// in place, and a later save takes it over in turn.
+bool take_over_backup(const std::string& dir, const std::string& backup, Backup* b) {
+    for (const std::string& name : ended_temporaries_beside(dir, name_of(backup))) {
+        const std::string theirs = path_in(dir, name);
+        const std::string ours = temporary_name(backup);
+        const bool linked = same_file(theirs, backup);
+        if (std::rename(theirs.c_str(), ours.c_str()) != 0) continue;
+        *b = {ours, linked ? backup : "", -1, -1};
+        return true;
+    }
+    return false;
+}
+
+bool make_backup(const std::string& backup, const std::string& old, Backup* b) {
+    Hidden h;
+    if (!open_named(backup, PRIVATE_BITS, &h)) return false;
+    const bool kept = write_all(h.fd, old, 0) && fsync(h.fd) == 0;
+    close(h.fd);
+    if (!kept) {
+        close_hidden(&h);
+        return false;
+    }
+    *b = {h.name, "", h.place, -1};
+    begin_step();
+    const int place = note_temporary(backup.c_str());
+    if (place >= 0 && linkat(AT_FDCWD, h.name.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) {
+        b->linked = backup;
+        b->linked_place = place;
+    } else {
+        forget_temporary(place); // the user's backup, or no links here: ours alone then
+    }
+    end_step();
+    return true;
+}
+
+void remove_backup(Backup* b) {
+    begin_step();
+    if (!b->linked.empty()) unlink(b->linked.c_str());
+    unlink(b->marker.c_str());
+    forget_temporary(b->linked_place);
+    forget_temporary(b->marker_place);
+    end_step();
+}
+
+// Once path holds its new content whole: the backups of killed saves of it go, and the backup
+// name with them where it is theirs.
+void remove_ended_backups(const std::string& path) {
+    const std::string dir = directory_of(path), backup = path + "~";
+    for (const std::string& name : ended_temporaries_beside(dir, name_of(backup))) {
+        const std::string theirs = path_in(dir, name);
+        if (same_file(theirs, backup)) unlink(backup.c_str());
+        unlink(theirs.c_str());
+    }
+}
+
+// Over the old content, which is put back if the write fails. Where the directory takes a new
+// entry, the old content is kept in a backup first (see Backup); where it takes none, nothing
+// better than the write itself is possible. An early end waits for the whole write, so it finds
+// the one or the other.
 WriteOutcome write_in_place(const std::string& path, std::string_view content,
                             const Reason& reason) {
     const int fd = open_in_place(path);
@@ -324,11 +464,20 @@ WriteOutcome write_in_place(const std::string& path, std::string_view content,
         reason.set("cannot open " + path, errno);
         return WriteOutcome::refused;
     }
+    const std::string dir = directory_of(path);
     std::string old;
     bool written = false;
+    Backup backup;
+    const bool backs_up = faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    bool backed_up = false;
     if (!read_all(fd, &old)) {
         reason.set("cannot read " + path, errno);
+    } else if (backs_up && !(backed_up = take_over_backup(dir, path + "~", &backup) ||
+                                         make_backup(path + "~", old, &backup))) {
+        // A disk too full for the old content is too full for the new: nothing is changed.
+        reason.set("cannot keep a backup of " + path, errno);
     } else {
+        if (backed_up) sync_directory(dir);
         begin_step();
         written = write_all(fd, content, 0) &&
                   ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
@@ -339,17 +488,24 @@ WriteOutcome write_in_place(const std::string& path, std::string_view content,
         end_step();
     }
     close(fd);
+    if (backed_up) {
+        remove_backup(&backup);
+        sync_directory(dir);
+    }
     return written ? WriteOutcome::written : WriteOutcome::failed;
 }
 
 } // namespace
 
-WriteOutcome replace_file(const std::string& path, std::string_view content, std::string* why) {
+WriteOutcome replace_file(const std::string& asked, std::string_view content, std::string* why) {
     const Reason reason{why};
+    std::string path = asked;
+    if (!follow_links(&path, reason)) return WriteOutcome::refused;
     mode_t bits = 0;
     const Target target = choose(path, &bits, reason);
     if (target == Target::refused) return WriteOutcome::refused;
     take_over_ending_signals();
+    remove_ended_temporaries(directory_of(path));
     WriteOutcome outcome = WriteOutcome::failed;
     if (target == Target::in_place) {
         outcome = write_in_place(path, content, reason);
@@ -361,6 +517,7 @@ WriteOutcome replace_file(const std::string& path, std::string_view content, std
                                                           : rename_named_over(h, path, reason);
                                });
     }
+    if (outcome == WriteOutcome::written) remove_ended_backups(path);
     give_back_ending_signals();
     return outcome;
 }
@@ -369,9 +526,10 @@ WriteOutcome create_in_series(const NameSeries& series, std::string_view content
                               std::string* why, Unseen unseen) {
     const Reason reason{why};
     std::string taken;
+    remove_ended_temporaries(series.dir);
     const WriteOutcome outcome = write_unseen(
         series.dir, path_in(series.dir, series.stem + series.ext), content, nullptr, unseen, reason,
-        [&](Hidden* h) { return link_in_series(*h, series, &taken, reason); });
+        [&](Hidden* h) { return link_in_series(h, series, &taken, reason); });
     if (outcome == WriteOutcome::written) *name = taken;
     return outcome;
 }

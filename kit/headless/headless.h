@@ -10,5 +10,9 @@ void headless_click(int x, int y); // left press and release there; never a doub
 void headless_key(int key, unsigned modifiers); // a key pressed, as kit/keys.h takes it
 unsigned headless_pick_waits();                 // how many times a pick has begun to block
 bool headless_await_pick_wait(unsigned after, int timeout_ms); // until pick_waits() > after
-bool headless_await_pick(int timeout_ms);   // until a pick waits that no headless_click answered
+bool headless_await_pick(int timeout_ms); // until a pick waits that no headless_click answered
+// From now on (until headless_reset) each pick is answered at once on the picking thread, with a
+// click where source(k, &x, &y) puts pick k (0, 1, ...); no thread hands it over. A source that
+// returns false leaves that pick to wait as without one.
+void headless_answer_picks(bool (*source)(unsigned k, int* x, int* y));
 std::uint32_t headless_pixel(int x, int y); // 0x00RRGGBB of the picture

@@ -1,6 +1,6 @@
 // A window with no screen: opening succeeds unless a test said otherwise, reports come from the
 // test, and "Error" boxes go to standard error. A test posts its click once a pick waits for
-// it, as the core counts the waits.
+// it, as the core counts the waits, or has every pick answered at once from a source of its own.
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -20,6 +20,8 @@ unsigned last_time = 0; // the newest report time handed in
 // The waits begun up to the last click: a pick waits once before its press, so a wait beyond
 // these is a pick that still wants its click.
 unsigned answered_waits = 0;
+bool (*pick_source)(unsigned, int*, int*) = nullptr;
+unsigned picks_answered = 0;
 
 void post(int kind, int x, int y, unsigned time_ms) {
     {
@@ -44,11 +46,32 @@ void backend_error_box(const char* title, const char* text) {
 
 void backend_picture_changed() {}
 
+void backend_before_wait(int kind) {
+    bool (*source)(unsigned, int*, int*) = nullptr;
+    unsigned k = 0;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (kind != WM_LBUTTONDOWN || pick_source == nullptr) return;
+        source = pick_source;
+        k = picks_answered++;
+    }
+    int x = 0, y = 0;
+    if (source(k, &x, &y)) headless_click(x, y);
+}
+
+void headless_answer_picks(bool (*source)(unsigned k, int* x, int* y)) {
+    std::lock_guard<std::mutex> g(lock);
+    pick_source = source;
+    picks_answered = 0;
+}
+
 void headless_reset() {
     {
         std::lock_guard<std::mutex> g(lock);
         fail_next = false;
         fail_why.clear();
+        pick_source = nullptr;
+        picks_answered = 0;
     }
     kit_reset();
     std::lock_guard<std::mutex> g(lock);

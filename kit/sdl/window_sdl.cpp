@@ -57,6 +57,9 @@ void fix_wayland_size(SDL_Window* window) {
 // for the caller to clean up after a failure.
 std::string open_window(int left, int top, const std::string& title, bool close_ends_process,
                         SDL_Window** window) {
+    // Before the display is first opened: from then on a lost one is an early end, never
+    // Xlib's exit(1). Harmless where another driver is chosen.
+    watch_x11_display_loss();
     if (init_video() != 0) return SDL_GetError();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!real_window_system(driver)) return no_window_system(driver);
@@ -71,7 +74,7 @@ std::string open_window(int left, int top, const std::string& title, bool close_
     SDL_SetEventFilter(report_mouse, &served);
     wait_setup(*window, repaint_event.load());
     SDL_StopTextInput(); // keys typed into the window go nowhere: commands come from the console
-    if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss();
+    if (std::strcmp(driver, "x11") == 0) watch_x11_display_loss(); // over any SDL set meanwhile
     x11_watch(*window);
     place_window(*window, left, top);
     if (std::strcmp(driver, "wayland") == 0) fix_wayland_size(*window);
@@ -112,6 +115,8 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
     SDL_Quit();
     finish_opening(*o, false, why);
 }
+
+void backend_before_wait(int) {}
 
 void backend_picture_changed() {
     const Uint32 kind = repaint_event.load();

@@ -3,18 +3,23 @@
 #include "kit/sdl/x11_lost_display.h"
 
 #include <X11/Xlib.h>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "sys/early_end.h"
 
 namespace {
 
-// Xlib ends the process itself if this returns, so it never does.
+// Xlib ends the process itself if this returns, so it never does. The line is put together
+// here and written straight to the descriptor: the main thread may hold stderr's lock.
 int display_lost(Display* display) {
     const char* name = display ? XDisplayString(display) : nullptr;
-    std::fprintf(stderr, "velmora: the connection to the display %s was lost\n",
-                 name && *name ? name : "(unnamed)");
+    if (!name || !*name) name = "(unnamed)";
+    char line[512] = "velmora: the connection to the display ";
+    const char* const tail = " was lost\n";
+    const std::size_t room = sizeof line - std::strlen(line) - std::strlen(tail) - 1;
+    std::strncat(line, name, room);
+    std::strcat(line, tail);
+    say_early(line);
     end_early();
 }
 

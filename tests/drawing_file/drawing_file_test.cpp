@@ -324,20 +324,24 @@ TEST_F(DrawingFileIdentity, KeepsAnotherUsersOwnerAndGroup) {
                   [] {}, true});
 }
 
-// A link named desenho.txt stays a link, and the file it leads to gets the drawing in place:
-// the same file, with nothing made beside it; a dangling link gets the file it leads to.
-TEST_F(DrawingFile, ASymbolicLinkStaysAndTheFileItLeadsToIsWrittenInPlace) {
+// A link named desenho.txt leads to a file elsewhere: the link stays, and that file is replaced
+// whole beside it, in its own directory, keeping its permission bits; nothing is left beside
+// either of them. A dangling link gets the file it leads to.
+TEST_F(DrawingFile, TheFileASymbolicLinkLeadsToIsReplacedBesideIt) {
     fs::create_directory(dir.file("elsewhere"));
     write_file(dir.file("elsewhere/mine.txt"), "old\n");
+    chmod(dir.file("elsewhere/mine.txt").c_str(), 0640);
     fs::create_symlink("elsewhere/mine.txt", dir.file("desenho.txt"));
-    const ino_t target = inode_of(dir.file("elsewhere/mine.txt"));
+    const ino_t before = inode_of(dir.file("elsewhere/mine.txt"));
     use(EXAMPLE);
     save(4);
+    EXPECT_NE(inode_of(dir.file("elsewhere/mine.txt")), before) << "written in place";
     EXPECT_TRUE(fs::is_symlink(dir.file("desenho.txt")));
-    EXPECT_EQ(inode_of(dir.file("elsewhere/mine.txt")), target);
+    EXPECT_EQ(fs::read_symlink(dir.file("desenho.txt")), "elsewhere/mine.txt");
     EXPECT_EQ(read_file(dir.file("elsewhere/mine.txt")), EXAMPLE_FILE);
+    EXPECT_EQ(fs::status(dir.file("elsewhere/mine.txt")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(names_in(dir.file("elsewhere")), std::vector<std::string>{"mine.txt"});
-
     fs::remove(dir.file("desenho.txt"));
     fs::create_symlink("elsewhere/new.txt", dir.file("desenho.txt"));
     save(1);

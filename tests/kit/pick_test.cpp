@@ -95,4 +95,33 @@ TEST_F(PickTest, YieldsThePlaceOfThePressNotOfLaterMoves) {
     EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(45, 55));
 }
 
+// With a pick source the headless window answers each pick on the picking thread itself, in
+// turn, and the pick never blocks: no other thread is needed (as in the command loop's fuzzing).
+TEST_F(PickTest, APickSourceAnswersEachPickAtOnceOnThePickingThread) {
+    static std::thread::id answered_on;
+    headless_answer_picks([](unsigned k, int* x, int* y) {
+        answered_on = std::this_thread::get_id();
+        *x = 100 + static_cast<int>(k);
+        *y = 200 - static_cast<int>(k);
+        return true;
+    });
+    const unsigned waits = headless_pick_waits();
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < 3; ++i) {
+        int x = -1, y = -1;
+        read_mouse(&x, &y);
+        got.emplace_back(x, y);
+    }
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{100, 200}, {101, 199}, {102, 198}}));
+    EXPECT_EQ(answered_on, std::this_thread::get_id());
+    EXPECT_EQ(headless_pick_waits(), waits) << "a pick blocked";
+    headless_reset(); // and the source is gone: a pick waits for a click again
+    ASSERT_EQ(initwindow(640, 480), 0);
+    std::thread poster = post_while_waiting({{[] { headless_click(5, 6); }}});
+    int x = -1, y = -1;
+    read_mouse(&x, &y);
+    poster.join();
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(5, 6));
+}
+
 } // namespace

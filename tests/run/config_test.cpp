@@ -121,15 +121,39 @@ TEST_F(ConfigFile, UnreadableFileOrDirectoryIsReportedLikeAMissingOne) {
     }
 }
 
-TEST_F(ConfigFile, TokenLongerThanAKeywordHolderIsOneUnknownKeyword) {
-    // 29 characters fit; the keyword holder never overflows, and the cut token never
-    // becomes "$MAXPRIM" even when it begins with it.
-    std::string huge = "$MAXPRIM" + std::string(1 << 20, 'A');
-    std::string content = huge + " 5 $CORFUNDO 1 $CORPRIM 2";
-    EXPECT_EQ(read_config(&content), 0);
-    EXPECT_EQ(maxp, MAX0);
+TEST_F(ConfigFile, AKeywordLongerThanItsHolderIsRefusedAndTheFileReadNoFurther) {
+    // 29 characters fit; a longer token is refused as soon as it is seen not to fit, whatever
+    // it begins with, and the reads left find the file ended: nothing after it counts.
+    const std::string fits = std::string(29, 'K') + " 5 $MAXPRIM 3 $CORFUNDO 1 $CORPRIM 2";
+    EXPECT_EQ(read_config(&fits), 0); // three reads: the 29 K's, $MAXPRIM, $CORFUNDO
+    EXPECT_EQ(maxp, 3);
     EXPECT_EQ(corf, 1);
-    EXPECT_EQ(corp, 2);
+    maxp = MAX0, corf = CF0, corp = CP0;
+    for (const std::string& first :
+         {std::string(30, 'K'), "$MAXPRIM" + std::string(1 << 20, 'A')}) {
+        const std::string content = first + " 5 $CORFUNDO 1 $CORPRIM 2";
+        EXPECT_EQ(read_config(&content), 0);
+        EXPECT_EQ(maxp, MAX0);
+        EXPECT_EQ(corf, CF0);
+        EXPECT_EQ(corp, CP0);
+    }
+    // Behind a keyword that was read, a refused one is taken as the file's end.
+    const std::string after = "$MAXPRIM 7 $CORFUNDO 4 " + std::string(40, 'Z') + " $CORPRIM 2";
+    EXPECT_EQ(read_config(&after), 0);
+    EXPECT_EQ(maxp, 7);
+    EXPECT_EQ(corf, 4);
+    EXPECT_EQ(corp, CP0);
+}
+
+// A file that never ends (a link to /dev/zero: one endless token of NUL bytes) ends the reading
+// as an incomplete file does, after a few bytes, instead of being read for ever.
+TEST_F(ConfigFile, AnEndlessFileIsReadAsAnIncompleteOne) {
+    ASSERT_EQ(symlink("/dev/zero", "editor-cfg.txt"), 0);
+    EXPECT_EQ(read_config(nullptr), 0);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(maxp, MAX0);
+    EXPECT_EQ(corf, CF0);
+    EXPECT_EQ(corp, CP0);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The program as a whole process in a directory of its own: transcripts and exit statuses
 // of the runs that end before any window opens.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
@@ -72,6 +74,32 @@ TEST(Run, AbortPauseWaitsForAFreshLine) {
     EXPECT_EQ(run.wait_exit(300), -1) << "the pause did not wait";
     run.write("\n");
     EXPECT_EQ(run.wait_exit(20000), 0);
+}
+
+// Each text is on the console before the next step begins, on a pipe as on a terminal: the
+// banner shows while the configuration reader still waits on a FIFO that nobody writes yet.
+TEST(Run, TheBannerShowsOnAPipeWhileTheConfigurationIsRead) {
+    TempDir dir;
+    const std::string fifo = dir.file("editor-cfg.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Child run(VELMORA_BIN, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_TRUE(run.wait_output(INICIO, 20000)) << "seen: " << run.out();
+    // Its reader opens the FIFO; ours lets that go on, and an empty configuration ends the run.
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    run.close_input();
+    EXPECT_EQ(run.wait_exit(20000), 0);
+    EXPECT_EQ(run.out(), INICIO + ABORTO);
+}
+
+// A configuration that never ends (a link to /dev/zero) aborts the run as an incomplete one does.
+TEST(Run, AnEndlessConfigurationAbortsTheRun) {
+    TempDir dir;
+    ASSERT_EQ(symlink("/dev/zero", dir.file("editor-cfg.txt").c_str()), 0);
+    RunResult r = run_program(VELMORA_BIN, dir.path, "\n", {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, INICIO + ABORTO);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 /* A preloaded library that puts a fault at a chosen step of a process under test.
  *   VELMORA_FAULT="call:n:action[,call:n:action...]"
  * call: pthread_create, open_tmpfile (open with O_TMPFILE), open_excl (O_CREAT|O_EXCL), linkat,
- * rename, pwrite, fsync, ftruncate; n counts that call's uses from 1; action is an errno name
+ * rename, renameat2, pwrite, fsync, ftruncate, fchmod, unlink, and three Xlib calls of a window's opening
+ * (XOpenDisplay, XCreateWindow, XGetInputFocus); n counts that call's uses from 1; action is an errno name
  * (the call fails with it), "park" (the calling thread waits before the call) or "park-after".
  * A parked thread writes "call kind\n" (kind: reg, dir or -) to the FIFO $VELMORA_FAULT_NOTE,
  * then waits for a byte on the FIFO $VELMORA_FAULT_GO. */
@@ -35,7 +36,8 @@ static int errno_named(const char* name) {
         int value;
     } known[] = {{"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EIO", EIO},
                  {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM}, {"EOPNOTSUPP", EOPNOTSUPP},
-                 {"EXDEV", EXDEV},   {"EACCES", EACCES}};
+                 {"EXDEV", EXDEV},   {"EACCES", EACCES}, {"ENOSYS", ENOSYS},
+                 {"EPERM", EPERM},   {"EINVAL", EINVAL}};
     if (strcmp(name, "park") == 0) return PARK;
     if (strcmp(name, "park-after") == 0) return PARK_AFTER;
     for (size_t i = 0; i < sizeof known / sizeof known[0]; ++i)
@@ -233,4 +235,40 @@ int ftruncate(int fd, off_t size) {
 int ftruncate64(int fd, off_t size) {
     int (*next)(int, off_t) = real("ftruncate64");
     AROUND("ftruncate", fd, -1, next(fd, size))
+}
+
+int fchmod(int fd, mode_t mode) {
+    int (*next)(int, mode_t) = real("fchmod");
+    AROUND("fchmod", fd, -1, next(fd, mode))
+}
+
+int unlink(const char* path) {
+    int (*next)(const char*) = real("unlink");
+    AROUND("unlink", -1, -1, next(path))
+}
+
+int renameat2(int olddir, const char* from, int newdir, const char* to, unsigned flags) {
+    int (*next)(int, const char*, int, const char*, unsigned) = real("renameat2");
+    AROUND("renameat2", -1, -1, next(olddir, from, newdir, to, flags))
+}
+
+/* Xlib, with its types as plain words: the library needs no X headers. A fault fails the call as
+ * Xlib reports failure (a null display, no window, a zero status). */
+void* XOpenDisplay(const char* name) {
+    void* (*next)(const char*) = real("XOpenDisplay");
+    AROUND("XOpenDisplay", -1, (void*)0, next(name))
+}
+
+unsigned long XCreateWindow(void* dpy, unsigned long parent, int x, int y, unsigned w, unsigned h,
+                            unsigned border, int depth, unsigned klass, void* visual,
+                            unsigned long mask, void* attributes) {
+    unsigned long (*next)(void*, unsigned long, int, int, unsigned, unsigned, unsigned, int,
+                          unsigned, void*, unsigned long, void*) = real("XCreateWindow");
+    AROUND("XCreateWindow", -1, 0UL,
+           next(dpy, parent, x, y, w, h, border, depth, klass, visual, mask, attributes))
+}
+
+int XGetInputFocus(void* dpy, unsigned long* focus, int* revert) {
+    int (*next)(void*, unsigned long*, int*) = real("XGetInputFocus");
+    AROUND("XGetInputFocus", -1, 0, next(dpy, focus, revert))
 }

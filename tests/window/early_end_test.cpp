@@ -6,7 +6,13 @@
 
 #include "editor_window.h"
 #include "tests/support/fault_point.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,5 +119,126 @@ TEST(DisplayLostAtATerminal, TheFinalPauseGivesTheTerminalBack) {
     EXPECT_EQ(t.wait_exit(WAIT_MS), 0);
     EXPECT_TRUE(line_mode()) << "the terminal was left raw";
 }
+
+// With its standard output a pipe that nobody reads, the main thread blocks in a write while it
+// holds stdout's lock; a close or a lost display still ends the run at once, with status 0.
+class EndedWhileStdoutBlocks : public EditorWindow, public ::testing::WithParamInterface<How> {};
+
+// The pipe behind the child's stdout, filled from our side until it takes no more.
+bool fill_pipe(pid_t pid) {
+    const int fd = open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const std::string filler(4096, '.');
+    while (write(fd, filler.data(), filler.size()) > 0) {
+    }
+    const bool full = errno == EAGAIN;
+    close(fd);
+    return full;
+}
+
+// Whether the thread is in a write to descriptor 1 now, as /proc tells it.
+bool writing_stdout(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number, fd;
+    return f >> number >> fd && number == std::to_string(SYS_write) && fd == "0x1";
+}
+
+// Until the process has ended, without reading its pipes (that would let the write go on).
+bool ended_within(pid_t pid, int timeout_ms) {
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) return false;
+    pollfd p{pidfd, POLLIN, 0};
+    const bool ended = poll(&p, 1, timeout_ms) == 1;
+    close(pidfd);
+    return ended;
+}
+
+TEST_P(EndedWhileStdoutBlocks, EndsAtOnceWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(fill_pipe(app->pid()));
+    ASSERT_TRUE(app->write("I\n")); // its answer, the type prompt, has nowhere to go
+    bool blocked = false;           // no event tells it: looked at until it shows
+    for (int i = 0; i < 500 && !blocked; ++i, usleep(10000))
+        blocked = writing_stdout(app->pid());
+    ASSERT_TRUE(blocked) << "the main thread never blocked writing to stdout";
+    if (GetParam() == WINDOW_CLOSED)
+        x->close_request(win);
+    else
+        x->kill_server();
+    EXPECT_TRUE(ended_within(app->pid(), WAIT_MS)) << "the run did not end while stdout blocked";
+    EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
+    if (GetParam() == DISPLAY_LOST) {
+        EXPECT_NE(app->err().find("was lost\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndedWhileStdoutBlocks,
+                         ::testing::Values(WINDOW_CLOSED, DISPLAY_LOST), [](const auto& info) {
+                             return std::string(info.param == WINDOW_CLOSED ? "WindowClosed"
+                                                                            : "DisplayLost");
+                         });
+
+// At a terminal, Ctrl+S (XOFF) stops its output, and the next text blocks the main thread in its
+// write; a close or a lost display still ends the run at once.
+TEST(EndedWhileTheTerminalIsStopped, EndsAtOnceWithStatusZero) {
+    for (How how : {WINDOW_CLOSED, DISPLAY_LOST}) {
+        SCOPED_TRACE(how == WINDOW_CLOSED ? "window closed" : "display lost");
+        TempDir dir;
+        XServer x;
+        write_file(dir.file("editor-cfg.txt"), CONFIG);
+        Child t(VELMORA_BIN, dir.path,
+                {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS}, {},
+                Streams::terminal);
+        ASSERT_TRUE(t.wait_output(PROMPT, 10000)) << t.out();
+        const Window w = x.find_window(WINDOW_TITLE, WAIT_MS);
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(t.write("\x13I\n")); // Ctrl+S, then a command whose answer cannot be shown
+        bool blocked = false;            // no event tells it: looked at until it shows
+        for (int i = 0; i < 500 && !blocked; ++i, usleep(10000))
+            blocked = writing_stdout(t.pid());
+        ASSERT_TRUE(blocked) << "the main thread never blocked writing to the terminal";
+        if (how == WINDOW_CLOSED)
+            x.close_request(w);
+        else
+            x.kill_server();
+        EXPECT_TRUE(ended_within(t.pid(), WAIT_MS)) << "the run waited for Ctrl+Q";
+        t.write("\x11"); // Ctrl+Q, so that a run that did not end can be ended
+        EXPECT_EQ(t.wait_exit(WAIT_MS), 0);
+    }
+}
+
+// A display lost while the window opens is an early end too, at every step of the opening: the
+// window thread is parked at a chosen call, the server killed, then the thread let go.
+class LostWhileOpening : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LostWhileOpening, EndsWithStatusZeroAndItsLine) {
+    TempDir dir, fifos;
+    XServer x;
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    FaultPoint fault(fifos.path, GetParam());
+    std::vector<std::string> env = {x.env(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                    LEAK_SUPPRESSIONS};
+    for (const std::string& e : fault.env())
+        env.push_back(e);
+    Child app(VELMORA_BIN, dir.path, env);
+    ASSERT_TRUE(fault.wait_parked(10000)) << app.out() << app.err();
+    const std::string display = x.name();
+    x.kill_server();
+    fault.release();
+    EXPECT_EQ(app.wait_exit(WAIT_MS), 0) << app.err();
+    EXPECT_EQ(app.err(), "velmora: the connection to the display " + display + " was lost\n");
+    EXPECT_EQ(app.out(), START);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LostWhileOpening,
+                         ::testing::Values("XOpenDisplay:1:park-after", "XCreateWindow:1:park",
+                                           "XCreateWindow:1:park-after", "XGetInputFocus:1:park"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                                 '_');
+                             return name;
+                         });
 
 } // namespace
