@@ -18,6 +18,7 @@
 #include "kit/picture.h"
 #include "kit/picture_png.h"
 #include "kit/report_kinds.h"
+#include "kit/wayland/wayland_window.h"
 #include "kit/window_sdl_present.h"
 #include "kit/window_sdl_start.h"
 #include "kit/window_sdl_wait.h"
@@ -330,6 +331,12 @@ std::thread start_window_thread(Opening* o, int left, int top, const char* title
 } // namespace
 
 bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
+    // With no X display, the kit's own Wayland window serves the session; SDL serves X11, and
+    // Wayland as well where the native window cannot start.
+    std::string native_why;
+    if (wayland_only_session() && wayland_open(title, close_ends_process, &native_why))
+        return true;
+    if (!native_why.empty()) native_why += " ";
     // Without the resources for a thread or its state, the window fails like any other.
     std::thread t;
     Opening* o = nullptr;
@@ -345,7 +352,7 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
     std::unique_lock<std::mutex> g(opening.lock);
     opening.done.wait(g, [&] { return opening.finished; });
     if (!opening.opened) {
-        *why = opening.why;
+        *why = native_why + opening.why;
         g.unlock();
         t.join();
         opening.finished = false;
@@ -365,6 +372,7 @@ void backend_error_box(const char* title, const char* text) {
 }
 
 void backend_picture_changed() {
+    if (wayland_serving()) return wayland_picture_changed();
     const Uint32 kind = repaint_event.load();
     if (kind == 0 || kind == static_cast<Uint32>(-1) || repaint_pending.exchange(true)) return;
     if (wake_for_repaint()) return;
