@@ -2,6 +2,7 @@
 #include "tests/support/desktop.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
@@ -268,7 +269,7 @@ Window top_panel(XServer& x, int height) {
                : 0;
 }
 
-NestedWeston::NestedWeston(XServer& x, int width, int height) {
+NestedWeston::NestedWeston(XServer& x, int width, int height, int scale) {
     chmod(runtime_.path.c_str(), 0700); // weston wants its runtime directory private
     const std::string config = runtime_.file("weston.ini");
     write_file(config, "[core]\nidle-time=0\n\n"
@@ -280,13 +281,19 @@ NestedWeston::NestedWeston(XServer& x, int width, int height) {
                                  "WAYLAND_SOCKET"},
         std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman", "--socket=" + socket_,
                                  "--width=" + std::to_string(width),
-                                 "--height=" + std::to_string(height), "--config=" + config});
+                                 "--height=" + std::to_string(height),
+                                 "--scale=" + std::to_string(scale), "--config=" + config});
     output_ = x.find_window("Weston Compositor - screen0", 10000);
     if (!output_) throw std::runtime_error("weston did not come up: " + process_->err());
     // The shell paints the background once it runs: the desktop is ready then.
     const Rect area = x.client_area(output_);
     for (long end = now_ms() + 10000;
-         x.pixel(area.x + width / 2, area.y + height / 2) != BACKGROUND;
+         x.pixel(area.x + area.width / 2, area.y + area.height / 2) != BACKGROUND;
          std::this_thread::sleep_for(std::chrono::milliseconds(20)))
         if (now_ms() > end) throw std::runtime_error("weston's shell did not paint its background");
+}
+
+void NestedWeston::kill() {
+    ::kill(process_->pid(), SIGKILL);
+    process_->wait_exit(10000);
 }

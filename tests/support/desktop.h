@@ -58,10 +58,13 @@ Window top_panel(XServer& x, int height);
 // weston on its x11 backend, as one window of the server: a solid background, no panel.
 class NestedWeston {
   public:
-    NestedWeston(XServer& x, int width, int height); // throws when it does not come up
+    // An output of width x height logical pixels at an integer scale (its window is scale
+    // times that in the server's pixels); throws when it does not come up.
+    NestedWeston(XServer& x, int width, int height, int scale = 1);
     std::string env() const { return "WAYLAND_DISPLAY=" + socket_; }
     std::string runtime_env() const { return "XDG_RUNTIME_DIR=" + runtime_.path; }
     Window output() const { return output_; }
+    void kill(); // ends the compositor at once, as a crash would: its clients lose it
     static constexpr std::uint32_t BACKGROUND = 0x336699;
 
   private:
