@@ -38,7 +38,7 @@ mkdir "$work/run" "$work/save"
 
 # weston on its x11 backend, one window of the Xvfb: no panel, no animation.
 mkdir -m 700 "$work/xdg"
-printf '[core]\nidle-time=0\n\n[shell]\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\n' \
+printf '[core]\nidle-time=0\n\n[shell]\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\nbackground-color=0xff336699\n' \
   >"$work/xdg/weston.ini"
 XDG_RUNTIME_DIR=$work/xdg weston --backend=x11-backend.so --use-pixman --socket=wayland-bench \
   --width=800 --height=600 --config="$work/xdg/weston.ini" >"$work/weston.log" 2>&1 &
