@@ -334,8 +334,7 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
     // With no X display, the kit's own Wayland window serves the session; SDL serves X11, and
     // Wayland as well where the native window cannot start.
     std::string native_why;
-    if (wayland_only_session() && wayland_open(title, close_ends_process, &native_why))
-        return true;
+    if (wayland_only_session() && wayland_open(title, close_ends_process, &native_why)) return true;
     if (!native_why.empty()) native_why += " ";
     // Without the resources for a thread or its state, the window fails like any other.
     std::thread t;

@@ -113,7 +113,10 @@ int main(int argc, char** argv) {
     XTranslateCoordinates(d, out, DefaultRootWindow(d), 0, 0, &ox, &oy, &ignored);
     int tries = 0;
     while (!find_area(d, out, &ax, &ay))
-        if (++tries > 250) fail("no window shown"); else sleep_ms(20);
+        if (++tries > 250)
+            fail("no window shown");
+        else
+            sleep_ms(20);
     if (velmora) {
         const std::size_t from = seen.size();
         say("I\nL\n");

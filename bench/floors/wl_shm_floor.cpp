@@ -25,7 +25,8 @@ int px, py;
 
 void global(void*, wl_registry* r, uint32_t name, const char* iface, uint32_t) {
     if (!std::strcmp(iface, wl_compositor_interface.name))
-        compositor = static_cast<wl_compositor*>(wl_registry_bind(r, name, &wl_compositor_interface, 4));
+        compositor =
+            static_cast<wl_compositor*>(wl_registry_bind(r, name, &wl_compositor_interface, 4));
     else if (!std::strcmp(iface, wl_shm_interface.name))
         shm = static_cast<wl_shm*>(wl_registry_bind(r, name, &wl_shm_interface, 1));
     else if (!std::strcmp(iface, xdg_wm_base_interface.name))
@@ -36,7 +37,9 @@ void global(void*, wl_registry* r, uint32_t name, const char* iface, uint32_t) {
 void global_remove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registry_listener = {global, global_remove};
 
-void ping(void*, xdg_wm_base* b, uint32_t serial) { xdg_wm_base_pong(b, serial); }
+void ping(void*, xdg_wm_base* b, uint32_t serial) {
+    xdg_wm_base_pong(b, serial);
+}
 const xdg_wm_base_listener shell_listener = {ping};
 
 void surface_configure(void*, xdg_surface* s, uint32_t serial) {

@@ -135,7 +135,8 @@ void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::u
                   std::uint32_t state) {
     Seat& s = *static_cast<Seat*>(data);
     if (!s.keys || state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
-    const bool ctrl_only = active(s.keys, XKB_MOD_NAME_CTRL) && !active(s.keys, XKB_MOD_NAME_SHIFT) &&
+    const bool ctrl_only = active(s.keys, XKB_MOD_NAME_CTRL) &&
+                           !active(s.keys, XKB_MOD_NAME_SHIFT) &&
                            !active(s.keys, XKB_MOD_NAME_ALT) && !active(s.keys, XKB_MOD_NAME_LOGO);
     // Evdev's key codes are 8 below X11's, which xkbcommon keeps.
     if (ctrl_only && xkb_state_key_get_one_sym(s.keys, key + 8) == XKB_KEY_s)
@@ -150,8 +151,8 @@ void keyboard_modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t d
 
 void keyboard_repeat_info(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 
-const wl_keyboard_listener keyboard_listener = {keyboard_keymap, keyboard_enter,
-                                                keyboard_leave,  keyboard_key,
+const wl_keyboard_listener keyboard_listener = {keyboard_keymap,    keyboard_enter,
+                                                keyboard_leave,     keyboard_key,
                                                 keyboard_modifiers, keyboard_repeat_info};
 
 void seat_capabilities(void* data, wl_seat* seat, std::uint32_t caps) {

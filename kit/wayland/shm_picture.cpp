@@ -70,8 +70,8 @@ void copy_box(const Picture& p, std::uint32_t* to, const PictureBox& r) {
     const std::size_t stride = std::size_t(PICTURE_W) * std::size_t(k);
     const std::size_t width = std::size_t(r.right - r.left + 1) * std::size_t(k);
     for (int y = r.top; y <= r.bottom; ++y) {
-        std::uint32_t* first = to + std::size_t(y) * std::size_t(k) * stride +
-                               std::size_t(r.left) * std::size_t(k);
+        std::uint32_t* first =
+            to + std::size_t(y) * std::size_t(k) * stride + std::size_t(r.left) * std::size_t(k);
         if (k == 1) {
             std::memcpy(first, &p.pixels[y][r.left], width * 4);
             continue;

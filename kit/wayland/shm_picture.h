@@ -11,7 +11,7 @@ struct wl_surface;
 // Makes the two buffers for this scale, black, in place of any made before; false with *why.
 // The next present shows the whole picture.
 bool shm_picture_make(wl_shm* shm, int scale, std::string* why);
-void shm_picture_drop();  // the buffers and their memory go
+void shm_picture_drop(); // the buffers and their memory go
 int shm_picture_scale(); // the scale of the buffers made, 0 before the first
 
 // Shows what the picture has gained since the last present, the whole of it after a make. When

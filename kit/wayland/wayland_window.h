@@ -12,5 +12,5 @@ bool wayland_only_session();
 // attempt, so another way may be tried.
 bool wayland_open(const char* title, bool close_ends_process, std::string* why);
 
-bool wayland_serving();        // a window opened by wayland_open is being served
+bool wayland_serving();         // a window opened by wayland_open is being served
 void wayland_picture_changed(); // from any thread: show what was drawn, soon

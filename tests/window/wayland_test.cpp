@@ -15,7 +15,8 @@ namespace {
 
 constexpr int OUTPUT_W = 800, OUTPUT_H = 600; // weston's output, in logical pixels
 constexpr int WAIT_MS = 5000;
-const std::string LOST = "velmora: the connection to the Wayland display wayland-velmora was lost\n";
+const std::string LOST =
+    "velmora: the connection to the Wayland display wayland-velmora was lost\n";
 
 void sleep_ms(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -206,8 +207,8 @@ TEST_F(OnWayland, ALostCompositorGivesTheTerminalBack) {
         raw = !line_mode();
     ASSERT_TRUE(raw) << "the pause did not take the terminal";
     weston->kill();
-    EXPECT_TRUE(app->wait_output("the connection to the Wayland display wayland-velmora was lost",
-                                 WAIT_MS))
+    EXPECT_TRUE(
+        app->wait_output("the connection to the Wayland display wayland-velmora was lost", WAIT_MS))
         << app->out();
     EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
     EXPECT_TRUE(line_mode()) << "the terminal was left raw";
