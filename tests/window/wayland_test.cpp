@@ -60,8 +60,9 @@ class OnWayland : public EditorWindow {
     }
 
     std::vector<std::string> wayland_env(const std::vector<std::string>& more) {
-        std::vector<std::string> env = {"DISPLAY", weston->env(), weston->runtime_env(),
-                                        "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS};
+        std::vector<std::string> env = {"DISPLAY", "SDL_VIDEODRIVER", LEAK_SUPPRESSIONS};
+        if (weston) env.insert(env.end(), {weston->env(), weston->runtime_env()});
+        if (sway) env.insert(env.end(), {sway->env(), sway->runtime_env()});
         env.insert(env.end(), more.begin(), more.end());
         return env;
     }
@@ -118,6 +119,7 @@ class OnWayland : public EditorWindow {
     void pointer_away() { x->move_pointer(output.x + output.width + 50, 0); }
 
     std::unique_ptr<NestedWeston> weston;
+    std::unique_ptr<NestedSway> sway; // one of the two
     Rect output;
     int scale = 1;
 };
@@ -296,6 +298,40 @@ TEST_F(OnWaylandScale2, EachPicturePixelIsASquareAndPressesMapBack) {
         EXPECT_EQ(s.at(1278 + d % 2, 958 + d / 2), 0xFFFFFFu) << "its last end, pixel " << d;
     }
     screenshot();
+}
+
+// sway floats a window whose minimum and maximum sizes are the same, at that size, and closes
+// it on its kill binding. It refuses to run as root.
+class OnSway : public OnWayland {
+  protected:
+    void SetUp() override {
+        if (geteuid() == 0) GTEST_SKIP() << "sway refuses to run as root; run as a normal user";
+        try {
+            x = std::make_unique<XServer>();
+            sway = std::make_unique<NestedSway>(*x, OUTPUT_W, OUTPUT_H);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        output = x->client_area(sway->output());
+    }
+};
+
+TEST_F(OnSway, FloatsAtItsSizePicksDrawsAndClosesOnTheCompositorsKill) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland());
+    ASSERT_TRUE(wait_window(WAIT_MS)) << "no 640 x 480 area: tiled?";
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(wayland_pick(0, 0, echo(1, 0, 0)));
+    ASSERT_TRUE(wayland_pick(639, 479, inserted('L', 0, 0, 639, 479, 15) + PROMPT));
+    pointer_away();
+    expect_pixels({{0, 0, 0xFFFFFF, "first end"},
+                   {320, 240, 0xFFFFFF, "middle"},
+                   {639, 479, 0xFFFFFF, "last end"},
+                   {320, 230, 0, "beside the line"}});
+    EXPECT_EQ(app->err(), "");
+    const std::string before = app->out();
+    ASSERT_TRUE(sway->close_focused());
+    EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
+    EXPECT_EQ(app->out(), before);
 }
 
 // An X display that does not answer and no Wayland socket: the failed opening tells why in the
