@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
+#include <type_traits>
 #include <unistd.h>
 
 #include "kit/backend.h"
@@ -35,6 +36,8 @@ struct Buffers {
     bool owed = false;
     bool whole = false; // the next present damages everything
 } s;
+// Nothing for exit to destroy under the window thread's feet.
+static_assert(std::is_trivially_destructible_v<Buffers>);
 
 PictureBox joined(const PictureBox& a, const PictureBox& b) {
     if (!a.any) return b;

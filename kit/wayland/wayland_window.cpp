@@ -42,7 +42,7 @@ struct Output {
 };
 
 // What the window thread serves; the window thread alone touches it.
-struct Window {
+struct Served {
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
@@ -55,7 +55,9 @@ struct Window {
     bool configured = false;
     bool close_ends_process = true;
     std::string trouble; // what libdecor or the picture's memory said went wrong
-} w;
+};
+// Never destroyed: the window thread goes on serving while exit's destructors run.
+Served& w = *new Served;
 
 // What the window thread tells wayland_open once the window is shown or has failed.
 struct Opening {
@@ -234,7 +236,7 @@ void give_up() {
     if (w.decor) libdecor_unref(w.decor);
     if (w.surface) wl_surface_destroy(w.surface);
     if (w.display) wl_display_disconnect(w.display);
-    w = Window{};
+    w = Served{};
 }
 
 // Connects and shows the first frame; "" when it is shown, else why not.
