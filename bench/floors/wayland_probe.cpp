@@ -104,11 +104,15 @@ int main(int argc, char** argv) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) fail("no display");
     unsetenv("DISPLAY"); // the program reaches only the Wayland display
+    const Window out = find_output(d);
+    int ox = 0, oy = 0, ax = 0, ay = 0;
+    // The window of the program before may still be on the output for a frame: the area found
+    // must be this program's.
+    for (int tries = 0; find_area(d, out, &ax, &ay); sleep_ms(20))
+        if (++tries > 250) fail("the window before is still shown");
     char* const args[] = {argv[3], nullptr};
     if (start_piped(argv[1], args, &child_in, &child_out) < 0) fail("cannot start the program");
     await_output(velmora ? "Qual operacao deseha realizar (I,C,R,F): " : "ready\n", 0);
-    const Window out = find_output(d);
-    int ox = 0, oy = 0, ax = 0, ay = 0;
     Window ignored;
     XTranslateCoordinates(d, out, DefaultRootWindow(d), 0, 0, &ox, &oy, &ignored);
     int tries = 0;
