@@ -16,6 +16,7 @@
 #include "kit/mouse.h"
 #include "kit/picture_png.h"
 #include "kit/report_kinds.h"
+#include "kit/wayland/pointer_cursor.h"
 
 namespace {
 
@@ -37,10 +38,11 @@ int pixel_of(wl_fixed_t v) {
     return int(std::floor(wl_fixed_to_double(v)));
 }
 
-void pointer_enter(void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t sx,
-                   wl_fixed_t sy) {
+void pointer_enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
+                   wl_fixed_t sx, wl_fixed_t sy) {
     Seat& s = *static_cast<Seat*>(data);
     s.over_picture = surface && surface == *s.window;
+    if (s.over_picture) pointer_cursor_show(pointer, serial);
     s.x = pixel_of(sx);
     s.y = pixel_of(sy);
 }

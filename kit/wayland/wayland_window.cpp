@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "kit/picture.h"
+#include "kit/wayland/pointer_cursor.h"
 #include "kit/wayland/seat_input.h"
 #include "kit/wayland/shm_picture.h"
 #include "kit/wayland/xdg-shell-client-protocol.h"
@@ -251,6 +252,7 @@ std::string open_window(const std::string& title) {
     if (!w.compositor || !w.shm || !w.shell)
         return "The Wayland compositor lacks what the window needs (wl_compositor 4, wl_shm, "
                "xdg_wm_base).";
+    pointer_cursor_setup(w.compositor, w.shm);
     w.surface = wl_compositor_create_surface(w.compositor);
     wl_surface_add_listener(w.surface, &surface_listener, nullptr);
     std::string why;

@@ -148,6 +148,13 @@ TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
     ASSERT_TRUE(wayland_pick(10, 20, echo(1, 10, 20)));
     ASSERT_TRUE(
         wayland_pick(600, 20, echo(2, 600, 20) + inserted('L', 10, 20, 600, 20, 15) + PROMPT));
+    // The arrow shown over the picture: a surface of the program's own as the pointer's image.
+    const std::string log = app->err();
+    const auto cursor = log.find(".set_cursor(", requests.size());
+    ASSERT_NE(cursor, std::string::npos) << "no pointer image set over the picture";
+    EXPECT_NE(log.substr(cursor, log.find('\n', cursor) - cursor).find("wl_surface@"),
+              std::string::npos)
+        << log.substr(cursor, log.find('\n', cursor) - cursor);
     pointer_away(); // weston's cursor off the pixels looked at
     expect_pixels({{0, 0, 0xFFFFFF, "the diagonal's first end"},
                    {639, 479, 0xFFFFFF, "the diagonal's last end"},
