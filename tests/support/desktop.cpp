@@ -2,6 +2,7 @@
 #include "tests/support/desktop.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
@@ -279,7 +280,7 @@ Window top_panel(XServer& x, int height) {
                : 0;
 }
 
-NestedWeston::NestedWeston(XServer& x, int width, int height) {
+NestedWeston::NestedWeston(XServer& x, int width, int height, int scale) {
     chmod(runtime_.path.c_str(), 0700); // weston wants its runtime directory private
     const std::string config = runtime_.file("weston.ini");
     write_file(config, "[core]\nidle-time=0\n\n"
@@ -291,13 +292,81 @@ NestedWeston::NestedWeston(XServer& x, int width, int height) {
                                  "WAYLAND_SOCKET"},
         std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman", "--socket=" + socket_,
                                  "--width=" + std::to_string(width),
-                                 "--height=" + std::to_string(height), "--config=" + config});
+                                 "--height=" + std::to_string(height),
+                                 "--scale=" + std::to_string(scale), "--config=" + config});
     output_ = x.find_window("Weston Compositor - screen0", 10000);
     if (!output_) throw std::runtime_error("weston did not come up: " + process_->err());
     // The shell paints the background once it runs: the desktop is ready then.
     const Rect area = x.client_area(output_);
     for (long end = now_ms() + 10000;
-         x.pixel(area.x + width / 2, area.y + height / 2) != BACKGROUND;
+         x.pixel(area.x + area.width / 2, area.y + area.height / 2) != BACKGROUND;
          std::this_thread::sleep_for(std::chrono::milliseconds(20)))
         if (now_ms() > end) throw std::runtime_error("weston's shell did not paint its background");
+}
+
+void NestedWeston::kill() {
+    ::kill(process_->pid(), SIGKILL);
+    process_->wait_exit(10000);
+}
+
+namespace {
+
+// The one viewable top-level window of that size; 0 on time-out.
+Window window_of_size(XServer& x, int width, int height, int timeout_ms) {
+    for (long end = now_ms() + timeout_ms; now_ms() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        XQueryTree(x.display(), x.root(), &root, &parent, &kids, &n);
+        Window found = 0;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(x.display(), kids[i], &a) && a.map_state == IsViewable &&
+                a.width == width && a.height == height)
+                found = kids[i];
+        }
+        if (kids) XFree(kids);
+        if (found) return found;
+    }
+    return 0;
+}
+
+} // namespace
+
+NestedSway::NestedSway(XServer& x, int width, int height) {
+    chmod(runtime_.path.c_str(), 0700);
+    const std::string config = runtime_.file("sway.conf");
+    write_file(config, "output * bg #336699 solid_color mode " + std::to_string(width) + "x" +
+                           std::to_string(height) + "\ndefault_border none\n" +
+                           "default_floating_border none\n");
+    process_ = std::make_unique<Child>(
+        "sway", runtime_.path,
+        std::vector<std::string>{x.env(), "XDG_RUNTIME_DIR=" + runtime_.path, "WAYLAND_DISPLAY",
+                                 "WAYLAND_SOCKET", "SWAYSOCK", "HOME=" + runtime_.path,
+                                 "WLR_BACKENDS=x11", "WLR_RENDERER=pixman", "WLR_X11_OUTPUTS=1"},
+        std::vector<std::string>{"-c", config});
+    output_ = window_of_size(x, width, height, 10000); // wlroots gives its output no name
+    if (!output_) throw std::runtime_error("sway did not come up: " + process_->err());
+    // It paints the background once it runs; its socket is there by then.
+    const Rect area = x.client_area(output_);
+    for (long end = now_ms() + 10000;
+         x.pixel(area.x + area.width / 2, area.y + area.height / 2) != BACKGROUND;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20)))
+        if (now_ms() > end) throw std::runtime_error("sway did not paint its background");
+    for (const auto& e : std::filesystem::directory_iterator(runtime_.path)) {
+        const std::string name = e.path().filename();
+        if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
+            socket_ = name;
+    }
+    if (socket_.empty()) throw std::runtime_error("sway made no socket: " + process_->err());
+}
+
+bool NestedSway::close_focused() {
+    for (const auto& e : std::filesystem::directory_iterator(runtime_.path)) {
+        const std::string name = e.path().filename();
+        if (name.rfind("sway-ipc.", 0) != 0) continue;
+        Child message("swaymsg", runtime_.path, {}, {"-s", e.path().string(), "kill"});
+        return message.wait_exit(5000) == 0;
+    }
+    return false;
 }

@@ -66,15 +66,37 @@ Window top_panel(XServer& x, int height);
 // weston on its x11 backend, as one window of the server: a solid background, no panel.
 class NestedWeston {
   public:
-    NestedWeston(XServer& x, int width, int height); // throws when it does not come up
+    // An output of width x height logical pixels at an integer scale (its window is scale
+    // times that in the server's pixels); throws when it does not come up.
+    NestedWeston(XServer& x, int width, int height, int scale = 1);
     std::string env() const { return "WAYLAND_DISPLAY=" + socket_; }
     std::string runtime_env() const { return "XDG_RUNTIME_DIR=" + runtime_.path; }
     Window output() const { return output_; }
+    void kill(); // ends the compositor at once, as a crash would: its clients lose it
     static constexpr std::uint32_t BACKGROUND = 0x336699;
 
   private:
     TempDir runtime_;
     std::string socket_ = "wayland-velmora";
+    std::unique_ptr<Child> process_;
+    Window output_ = 0;
+};
+
+// sway on its x11 backend, as one window of the server: a solid background, no bar, no borders.
+// sway refuses to run as root.
+class NestedSway {
+  public:
+    NestedSway(XServer& x, int width, int height); // throws when it does not come up
+    std::string env() const { return "WAYLAND_DISPLAY=" + socket_; }
+    std::string runtime_env() const { return "XDG_RUNTIME_DIR=" + runtime_.path; }
+    Window output() const { return output_; }
+    // Asks sway to close the focused window, as its kill binding does; true when it was asked.
+    bool close_focused();
+    static constexpr std::uint32_t BACKGROUND = 0x336699;
+
+  private:
+    TempDir runtime_;
+    std::string socket_;
     std::unique_ptr<Child> process_;
     Window output_ = 0;
 };

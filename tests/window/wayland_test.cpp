@@ -1,6 +1,6 @@
 // The window on a native Wayland session: weston runs nested in the test's own Xvfb and the
-// editor gets only its socket; real clicks reach it through weston's output window. And the
-// choice between X11 and Wayland when both or neither answer.
+// editor gets only its socket; real clicks and keys reach it through weston's output window.
+// Also sway where it can run, and the choice between X11 and Wayland when both or neither answer.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,23 +11,29 @@
 
 #include "editor_window.h"
 #include "tests/support/desktop.h"
+#include "tests/support/fault_point.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int OUTPUT_W = 800, OUTPUT_H = 600;
+constexpr int OUTPUT_W = 800, OUTPUT_H = 600; // weston's output, in logical pixels
+constexpr int WAIT_MS = 5000;
+const std::string LOST =
+    "velmora: the connection to the Wayland display wayland-velmora was lost\n";
 
-// The compositor places the window where it likes: the drawing area is the 640 x 480 block of
-// black, which nothing else on the desktop is.
-bool find_black_area(const Shot& s, Rect* found) {
-    for (int y = 0; y + 480 <= s.height; ++y)
-        for (int x = 0; x + 640 <= s.width; ++x) {
+// The compositor places the window where it likes: the drawing area is the block of black, w x h
+// and framed by something else, which nothing else on the desktop is.
+bool find_black_area(const Shot& s, int w, int h, Rect* found) {
+    for (int y = 0; y + h <= s.height; ++y)
+        for (int x = 0; x + w <= s.width; ++x) {
             if (s.at(x, y) != 0 || (x > 0 && s.at(x - 1, y) == 0) || (y > 0 && s.at(x, y - 1) == 0))
                 continue;
-            if (s.at(x + 639, y) == 0 && s.at(x, y + 479) == 0 && s.at(x + 639, y + 479) == 0 &&
-                s.at(x + 320, y + 240) == 0) {
-                *found = {x, y, 640, 480};
+            if (s.at(x + w - 1, y) == 0 && s.at(x, y + h - 1) == 0 &&
+                s.at(x + w - 1, y + h - 1) == 0 && s.at(x + w / 2, y + h / 2) == 0 &&
+                (x + w >= s.width || s.at(x + w, y) != 0) &&
+                (y + h >= s.height || s.at(x, y + h) != 0)) {
+                *found = {x, y, w, h};
                 return true;
             }
         }
@@ -38,35 +44,51 @@ bool find_black_area(const Shot& s, Rect* found) {
 
 class OnWayland : public EditorWindow {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_server());
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_desktop(1)); }
+
+    void start_desktop(int output_scale) {
         try {
-            weston = std::make_unique<NestedWeston>(*x, OUTPUT_W, OUTPUT_H);
+            // Room for the output's window at that scale.
+            x = std::make_unique<XServer>(std::max(1024, OUTPUT_W * output_scale + 100),
+                                          std::max(768, OUTPUT_H * output_scale + 100));
+            weston = std::make_unique<NestedWeston>(*x, OUTPUT_W, OUTPUT_H, output_scale);
         } catch (const std::exception& e) {
             FAIL() << e.what();
         }
+        scale = output_scale;
         output = x->client_area(weston->output());
+    }
+
+    // Only the compositor's socket, and only the case's helper programs on PATH.
+    std::vector<std::string> wayland_env(const std::vector<std::string>& more,
+                                         const std::string& helpers = NO_HELPERS) {
+        std::vector<std::string> env = bare_env(helpers);
+        env.push_back(LEAK_SUPPRESSIONS);
+        if (weston) env.insert(env.end(), {weston->env(), weston->runtime_env()});
+        if (sway) env.insert(env.end(), {sway->env(), sway->runtime_env()});
+        env.insert(env.end(), more.begin(), more.end());
+        return env;
     }
 
     // The editor with only the Wayland socket: no X display to fall back on.
     void start_on_wayland(const std::vector<std::string>& more = {},
+                          Streams streams = Streams::pipes,
                           const std::string& helpers = NO_HELPERS) {
         write_file(dir.file("editor-cfg.txt"), CONFIG);
-        std::vector<std::string> env = bare_env(helpers);
-        env.insert(env.end(), {weston->env(), weston->runtime_env(), LEAK_SUPPRESSIONS});
-        env.insert(env.end(), more.begin(), more.end());
-        app = std::make_unique<Child>(VELMORA_BIN, dir.path, env);
+        app = std::make_unique<Child>(VELMORA_BIN, dir.path, wayland_env(more, helpers),
+                                      std::vector<std::string>{}, streams);
         ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << app->out() << app->err();
     }
 
-    // Until the compositor shows the black drawing area; the screen places it.
+    // Until the compositor shows the black drawing area, 640 x 480 picture pixels at the
+    // output's scale; the screen places it.
     ::testing::AssertionResult wait_window(int timeout_ms) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         do {
             Shot s = x->grab(output);
             Rect r;
-            if (find_black_area(s, &r)) {
-                area = {output.x + r.x, output.y + r.y, 640, 480};
+            if (find_black_area(s, 640 * scale, 480 * scale, &r)) {
+                area = {output.x + r.x, output.y + r.y, r.width, r.height};
                 return ::testing::AssertionSuccess();
             }
             sleep_ms(20);
@@ -75,72 +97,165 @@ class OnWayland : public EditorWindow {
     }
 
     // weston's x11 output follows the pointer by its moves, and takes the place of the pointer
-    // anew when the pointer enters its window: each press comes from outside.
-    void enter_and_click(int px, int py) {
-        x->move_pointer(output.x + OUTPUT_W + 50, output.y + OUTPUT_H + 50);
-        x->move_pointer(sx(px), sy(py));
+    // anew when the pointer enters its window: each press comes from outside. The point is in
+    // the server's pixels, from the drawing area's corner.
+    void enter_and_press(int dx, int dy) {
+        x->move_pointer(output.x + output.width + 50, output.y + output.height + 50);
+        x->move_pointer(area.x + dx, area.y + dy);
         x->button(1, true);
         x->button(1, false);
     }
 
-    ::testing::AssertionResult wayland_pick(int px, int py, const std::string& until) {
+    // A press at a device pixel of the area; waits for `until` on stdout.
+    ::testing::AssertionResult press_at(int dx, int dy, const std::string& until) {
         if (auto r = waiting(); !r) return r; // the pick clears the queue before it waits
         const std::size_t from = app->out().size();
-        enter_and_click(px, py);
-        if (app->wait_output(until, 5000, from)) return ::testing::AssertionSuccess();
+        enter_and_press(dx, dy);
+        if (app->wait_output(until, WAIT_MS, from)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no \"" << until << "\"; stdout:\n" << app->out();
     }
 
+    // A press on a picture pixel at scale 1.
+    ::testing::AssertionResult wayland_pick(int px, int py, const std::string& until) {
+        return press_at(px, py, until);
+    }
+
+    void pointer_away() { x->move_pointer(output.x + output.width + 50, 0); }
+
     std::unique_ptr<NestedWeston> weston;
+    std::unique_ptr<NestedSway> sway; // one of the two
     Rect output;
+    int scale = 1;
 };
 
-// Shown, exact picks, the drawing on screen, and the close button of the frame that libdecor
-// draws ending the run with status 0.
+// Shown at its size with its title and fixed size, exact picks at the corners, the line on
+// screen, and the close button of the frame that libdecor draws ending the run with status 0.
 TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
     ASSERT_NO_FATAL_FAILURE(start_on_wayland({"WAYLAND_DEBUG=client"})); // its requests logged
-    ASSERT_TRUE(wait_window(5000));
-    EXPECT_NE(app->err().find(".set_title(\"Windows BGI\")"), std::string::npos)
+    ASSERT_TRUE(wait_window(WAIT_MS));
+    const std::string requests = app->err();
+    EXPECT_NE(requests.find(".set_title(\"Windows BGI\")"), std::string::npos)
         << "the toplevel got no title";
+    // libdecor gives the sizes of the window with its title bar: the same for both.
+    const auto min = requests.rfind(".set_min_size("), max = requests.rfind(".set_max_size(");
+    ASSERT_NE(min, std::string::npos) << "no minimum size";
+    ASSERT_NE(max, std::string::npos) << "no maximum size";
+    EXPECT_EQ(requests.substr(min + 14, requests.find(')', min) - min - 14),
+              requests.substr(max + 14, requests.find(')', max) - max - 14));
+    EXPECT_EQ(requests.find("wl_egl"), std::string::npos) << "no GL is needed";
     EXPECT_EQ(x->find_window(WINDOW_TITLE, 0), 0u) << "an X11 window: this was no Wayland run";
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
+    ASSERT_TRUE(wayland_pick(0, 0, echo(1, 0, 0)));
+    ASSERT_TRUE(wayland_pick(639, 479, echo(2, 639, 479) + inserted('L', 0, 0, 639, 479, 15)));
+    ASSERT_TRUE(say("I\nL\n", HINT));
     ASSERT_TRUE(wayland_pick(10, 20, echo(1, 10, 20)));
     ASSERT_TRUE(
-        wayland_pick(600, 400, echo(2, 600, 400) + inserted('L', 10, 20, 600, 400, 15) + PROMPT));
-    x->move_pointer(output.x + OUTPUT_W + 50, 0); // weston's cursor off the pixels looked at
-    expect_pixels({{10, 20, 0xFFFFFF, "first end"},
-                   {305, 210, 0xFFFFFF, "middle"},
-                   {305, 220, 0, "beside the line"},
-                   {600, 420, 0, "below the second end"}});
+        wayland_pick(600, 20, echo(2, 600, 20) + inserted('L', 10, 20, 600, 20, 15) + PROMPT));
+    // The arrow shown over the picture: a surface of the program's own as the pointer's image.
+    const std::string log = app->err();
+    const auto cursor = log.find(".set_cursor(", requests.size());
+    ASSERT_NE(cursor, std::string::npos) << "no pointer image set over the picture";
+    EXPECT_NE(log.substr(cursor, log.find('\n', cursor) - cursor).find("wl_surface@"),
+              std::string::npos)
+        << log.substr(cursor, log.find('\n', cursor) - cursor);
+    pointer_away(); // weston's cursor off the pixels looked at
+    expect_pixels({{0, 0, 0xFFFFFF, "the diagonal's first end"},
+                   {639, 479, 0xFFFFFF, "the diagonal's last end"},
+                   {320, 240, 0xFFFFFF, "the diagonal's middle"},
+                   {10, 20, 0xFFFFFF, "first end"},
+                   {305, 20, 0xFFFFFF, "middle"},
+                   {600, 20, 0xFFFFFF, "last end"},
+                   {9, 20, 0, "before the first end"},
+                   {601, 20, 0, "after the last end"},
+                   {305, 19, 0, "above the line"},
+                   {305, 21, 0, "below the line"}});
     screenshot();
 
     // libdecor's frame: a title bar of 24 pixels over the drawing area, the close button at its
     // right end.
     const std::string before = app->out();
-    enter_and_click(628, -12);
-    EXPECT_EQ(app->wait_exit(5000), 0);
+    enter_and_press(628, -12);
+    EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
     EXPECT_EQ(app->out(), before);
 }
 
-// A driver that makes a window but cannot put a picture in it: here SDL's own switch turns the
-// only way to show one off. That is a failed opening, with the pick ending the run. SDL shows
-// Wayland's boxes through a helper program, which on a desktop would wait for a user: with no
-// helper on PATH, the box's text goes to stderr.
-TEST_F(OnWayland, AWindowThatCannotBeShownIsAFailedOpening) {
-    ASSERT_NO_FATAL_FAILURE(
-        start_on_wayland({"SDL_FRAMEBUFFER_ACCELERATION=0", "PATH=" + dir.file("no-helpers")}));
+// A normal start and a pick say nothing on stderr: no Compose table, no library's chatter. Ctrl+S
+// in the window keeps the picture, as on X11.
+TEST_F(OnWayland, SaysNothingOnStderrAndSavesThePictureOnControlS) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland());
+    ASSERT_TRUE(wait_window(WAIT_MS));
     ASSERT_TRUE(say("I\nL\n", HINT));
-    EXPECT_EQ(app->wait_exit(5000), 0);
-    EXPECT_NE(app->err().find("Error"), std::string::npos) << app->err();
+    ASSERT_TRUE(wayland_pick(100, 100, echo(1, 100, 100)));
+    ASSERT_TRUE(wayland_pick(200, 150, inserted('L', 100, 100, 200, 150, 15) + PROMPT));
+    EXPECT_EQ(app->err(), "");
+    // The window has had a press: weston gave it the keyboard.
+    chord(*x, "Control_L", "s");
+    EXPECT_TRUE(app->wait_error("Picture saved as desenho.png\n", WAIT_MS)) << app->err();
+    EXPECT_TRUE(std::filesystem::exists(dir.file("desenho.png")));
+}
+
+// The compositor gone in a pick: one line on stderr, status 0, like a lost X display.
+TEST_F(OnWayland, ACompositorKilledInAPickIsALostDisplay) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland());
+    ASSERT_TRUE(wait_window(WAIT_MS));
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    weston->kill();
+    EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
+    EXPECT_EQ(app->err(), LOST);
+}
+
+// At a terminal the final pause holds the terminal raw; the lost compositor gives it back.
+TEST_F(OnWayland, ALostCompositorGivesTheTerminalBack) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({}, Streams::terminal));
+    ASSERT_TRUE(wait_window(WAIT_MS));
+    auto line_mode = [&] {
+        termios s{};
+        return app->terminal_settings(&s) && (s.c_lflag & ICANON) && (s.c_lflag & ECHO);
+    };
+    ASSERT_TRUE(app->write("F\nS\n"));
+    ASSERT_TRUE(app->wait_output(PAUSE_PROMPT, WAIT_MS)) << app->out();
+    bool raw = false; // no event tells it: looked at often
+    for (int i = 0; i < 200 && !raw; ++i, usleep(10000))
+        raw = !line_mode();
+    ASSERT_TRUE(raw) << "the pause did not take the terminal";
+    weston->kill();
+    EXPECT_TRUE(
+        app->wait_output("the connection to the Wayland display wayland-velmora was lost", WAIT_MS))
+        << app->out();
+    EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
+    EXPECT_TRUE(line_mode()) << "the terminal was left raw";
+}
+
+// Where the kit's own window cannot start, SDL serves the session as before; where neither can,
+// the failed opening gives both reasons, and the pick ends the run.
+TEST_F(OnWayland, WhereTheNativeWindowCannotStartSdlServes) {
+    FaultPoint no_memory(dir.path, "ftruncate:1:ENOMEM"); // the picture's shared memory
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland(no_memory.env()));
+    ASSERT_TRUE(wait_window(WAIT_MS));
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(wayland_pick(30, 40, echo(1, 30, 40)));
+}
+
+TEST_F(OnWayland, WhereNeitherWindowCanStartTheOpeningFails) {
+    FaultPoint no_memory(dir.path, "ftruncate:1:ENOMEM");
+    std::vector<std::string> env = no_memory.env();
+    env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0"); // SDL's only way to show a picture there
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland(env));
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
+    EXPECT_NE(app->err().find("No shared memory for the picture: Cannot allocate memory."),
+              std::string::npos)
+        << app->err();
     EXPECT_NE(app->err().find("Drawing operation was attempted when there was no current window."),
               std::string::npos)
         << app->err();
 }
 
-// On Wayland SDL shows the "Error" box through zenity: the helper found on PATH gets the title,
-// the text and one button, and once it has answered the run goes on to its end with no text on
-// standard error. Here a stand-in of the test's own answers at once and writes down its words.
+// Where neither window can start, SDL shows the "Error" box through zenity: the helper found on
+// PATH gets the title, the text and one button, and once it has answered the run goes on to its end
+// with no text on standard error. Here a stand-in of the test's own answers at once and writes down
+// its words.
 TEST_F(OnWayland, TheErrorBoxGoesToTheHelperOnPath) {
     TempDir helpers;
     const std::string words = helpers.file("words");
@@ -148,7 +263,10 @@ TEST_F(OnWayland, TheErrorBoxGoesToTheHelperOnPath) {
                "#!/bin/sh\nfor word in \"$@\"; do printf '%s\\n' \"$word\"; done >>" + words +
                    "\necho end >>" + words + "\n");
     fs::permissions(helpers.file("zenity"), fs::perms::owner_all);
-    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"SDL_FRAMEBUFFER_ACCELERATION=0"}, helpers.path));
+    FaultPoint no_memory(dir.path, "ftruncate:1:ENOMEM"); // neither window can start
+    std::vector<std::string> env = no_memory.env();
+    env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland(env, Streams::pipes, helpers.path));
     ASSERT_TRUE(say("I\nL\n", HINT));
     EXPECT_EQ(app->wait_exit(5000), 0);
     // Two boxes: the failed opening's (the text says why the window cannot be shown) and the
@@ -157,7 +275,9 @@ TEST_F(OnWayland, TheErrorBoxGoesToTheHelperOnPath) {
     const std::string box = "--icon-name\ndialog-error\n--title\nError\n--text\n";
     const std::size_t first = said.find(box);
     ASSERT_NE(first, std::string::npos) << said;
-    EXPECT_EQ(said.compare(first + box.size(), 27, "The window cannot be shown:"), 0) << said;
+    const std::string first_text =
+        said.substr(first + box.size(), said.find('\n', first + box.size()) - first - box.size());
+    EXPECT_NE(first_text.find("The window cannot be shown:"), std::string::npos) << said;
     EXPECT_NE(said.find(box + "Drawing operation was attempted when there was no current window.\n",
                         first + 1),
               std::string::npos)
@@ -175,6 +295,86 @@ TEST_F(OnWayland, BothDisplaysGiveAnX11WindowAtItsPlace) {
     win = x->find_window(WINDOW_TITLE, 5000);
     ASSERT_NE(win, 0u) << "no X11 window";
     EXPECT_EQ(x->client_area(win), (Rect{0, 0, 640, 480}));
+}
+
+// weston at output scale 2: the picture is drawn in 2 x 2 squares, crisp, and a press at the
+// middle of a square is that picture pixel's.
+class OnWaylandScale2 : public OnWayland {
+  protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_desktop(2)); }
+};
+
+TEST_F(OnWaylandScale2, EachPicturePixelIsASquareAndPressesMapBack) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland());
+    ASSERT_TRUE(wait_window(WAIT_MS)) << "no 1280 x 960 area";
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(press_at(2 * 0 + 1, 2 * 0 + 1, echo(1, 0, 0)));
+    ASSERT_TRUE(press_at(2 * 639 + 1, 2 * 479 + 1, echo(2, 639, 479)));
+    ASSERT_TRUE(app->wait_output(PROMPT, WAIT_MS, app->out().rfind(echo(2, 639, 479))));
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(press_at(2 * 100 + 1, 2 * 50 + 1, echo(1, 100, 50)));
+    ASSERT_TRUE(press_at(2 * 300 + 1, 2 * 50 + 1, inserted('L', 100, 50, 300, 50, 15)));
+    pointer_away();
+    Shot s = x->grab(area);
+    auto lit = [&] {
+        for (int px = 100; px <= 300; ++px)
+            for (int d = 0; d < 4; ++d)
+                if (s.at(2 * px + d % 2, 2 * 50 + d / 2) != 0xFFFFFF) return false;
+        return true;
+    };
+    for (int i = 0; i < 100 && !lit(); ++i) {
+        sleep_ms(20);
+        s = x->grab(area);
+    }
+    for (int px = 100; px <= 300; ++px)
+        for (int d = 0; d < 4; ++d)
+            ASSERT_EQ(s.at(2 * px + d % 2, 2 * 50 + d / 2), 0xFFFFFFu)
+                << "device pixel " << d << " of picture pixel (" << px << ", 50)";
+    for (int px : {100, 200, 300}) {
+        EXPECT_EQ(s.at(2 * px, 2 * 50 - 1), 0u) << "above (" << px << ", 50): not crisp";
+        EXPECT_EQ(s.at(2 * px, 2 * 51), 0u) << "below (" << px << ", 50): not crisp";
+    }
+    EXPECT_EQ(s.at(2 * 99 + 1, 2 * 50), 0u) << "before the first end";
+    EXPECT_EQ(s.at(2 * 301, 2 * 50), 0u) << "after the last end";
+    for (int d = 0; d < 4; ++d) {
+        EXPECT_EQ(s.at(d % 2, d / 2), 0xFFFFFFu) << "the diagonal's first end, pixel " << d;
+        EXPECT_EQ(s.at(1278 + d % 2, 958 + d / 2), 0xFFFFFFu) << "its last end, pixel " << d;
+    }
+    screenshot();
+}
+
+// sway floats a window whose minimum and maximum sizes are the same, at that size, and closes
+// it on its kill binding. It refuses to run as root.
+class OnSway : public OnWayland {
+  protected:
+    void SetUp() override {
+        if (geteuid() == 0) GTEST_SKIP() << "sway refuses to run as root; run as a normal user";
+        try {
+            x = std::make_unique<XServer>();
+            sway = std::make_unique<NestedSway>(*x, OUTPUT_W, OUTPUT_H);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        output = x->client_area(sway->output());
+    }
+};
+
+TEST_F(OnSway, FloatsAtItsSizePicksDrawsAndClosesOnTheCompositorsKill) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland());
+    ASSERT_TRUE(wait_window(WAIT_MS)) << "no 640 x 480 area: tiled?";
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(wayland_pick(0, 0, echo(1, 0, 0)));
+    ASSERT_TRUE(wayland_pick(639, 479, inserted('L', 0, 0, 639, 479, 15) + PROMPT));
+    pointer_away();
+    expect_pixels({{0, 0, 0xFFFFFF, "first end"},
+                   {320, 240, 0xFFFFFF, "middle"},
+                   {639, 479, 0xFFFFFF, "last end"},
+                   {320, 230, 0, "beside the line"}});
+    EXPECT_EQ(app->err(), "");
+    const std::string before = app->out();
+    ASSERT_TRUE(sway->close_focused());
+    EXPECT_EQ(app->wait_exit(WAIT_MS), 0);
+    EXPECT_EQ(app->out(), before);
 }
 
 // An X display that does not answer and no Wayland socket: the failed opening tells why in the

@@ -1,0 +1,205 @@
+// Events of the pointer count only while it is over the picture's own surface; the frame's
+// surfaces belong to libdecor, which reads the same events through a pointer of its own. Keys
+// go through xkbcommon's state of the compositor's keymap; no Compose table is loaded, since
+// typed text is never read.
+#include "kit/wayland/seat_input.h"
+
+#include <linux/input-event-codes.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cmath>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "kit/backend.h"
+#include "kit/keys.h"
+#include "kit/mouse.h"
+#include "kit/report_kinds.h"
+#include "kit/wayland/pointer_cursor.h"
+
+namespace {
+
+struct Seat {
+    wl_surface* const* window = nullptr;
+    wl_seat* seat = nullptr;
+    wl_pointer* pointer = nullptr;
+    wl_keyboard* keyboard = nullptr;
+    bool over_picture = false; // the pointer is over the picture's surface
+    int x = 0, y = 0;          // its place there, in picture pixels
+    xkb_context* xkb = nullptr;
+    xkb_keymap* keymap = nullptr;
+    xkb_state* keys = nullptr;
+};
+
+// Surface coordinates are in the picture's pixels whatever the buffer scale; a device pixel's
+// centre lies inside the picture pixel it shows, so rounding down finds that pixel.
+int pixel_of(wl_fixed_t v) {
+    return int(std::floor(wl_fixed_to_double(v)));
+}
+
+void pointer_enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
+                   wl_fixed_t sx, wl_fixed_t sy) {
+    Seat& s = *static_cast<Seat*>(data);
+    s.over_picture = surface && surface == *s.window;
+    if (s.over_picture) pointer_cursor_show(pointer, serial);
+    s.x = pixel_of(sx);
+    s.y = pixel_of(sy);
+}
+
+void pointer_leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+    static_cast<Seat*>(data)->over_picture = false;
+}
+
+void pointer_motion(void* data, wl_pointer*, std::uint32_t time, wl_fixed_t sx, wl_fixed_t sy) {
+    Seat& s = *static_cast<Seat*>(data);
+    s.x = pixel_of(sx);
+    s.y = pixel_of(sy);
+    if (s.over_picture) mouse_report(WM_MOUSEMOVE, s.x, s.y, time);
+}
+
+int button_kind(std::uint32_t button, bool down) {
+    switch (button) {
+    case BTN_LEFT:
+        return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case BTN_RIGHT:
+        return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case BTN_MIDDLE:
+        return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default:
+        return 0; // side buttons have no kind: dropped by the core
+    }
+}
+
+void pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time,
+                    std::uint32_t button, std::uint32_t state) {
+    Seat& s = *static_cast<Seat*>(data);
+    if (s.over_picture)
+        mouse_report(button_kind(button, state == WL_POINTER_BUTTON_STATE_PRESSED), s.x, s.y, time);
+}
+
+void pointer_axis(void* data, wl_pointer*, std::uint32_t time, std::uint32_t axis, wl_fixed_t) {
+    Seat& s = *static_cast<Seat*>(data);
+    if (s.over_picture && axis == WL_POINTER_AXIS_VERTICAL_SCROLL)
+        mouse_report(WM_MOUSEWHEEL, s.x, s.y, time);
+}
+
+void pointer_frame(void*, wl_pointer*) {}
+void pointer_axis_source(void*, wl_pointer*, std::uint32_t) {}
+void pointer_axis_stop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+void pointer_axis_discrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+
+// Bound at version 5 at most: the events of later versions never come.
+const wl_pointer_listener pointer_listener = [] {
+    wl_pointer_listener l{};
+    l.enter = pointer_enter;
+    l.leave = pointer_leave;
+    l.motion = pointer_motion;
+    l.button = pointer_button;
+    l.axis = pointer_axis;
+    l.frame = pointer_frame;
+    l.axis_source = pointer_axis_source;
+    l.axis_stop = pointer_axis_stop;
+    l.axis_discrete = pointer_axis_discrete;
+    return l;
+}();
+
+void keyboard_keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
+    Seat& s = *static_cast<Seat*>(data);
+    xkb_keymap* keymap = nullptr;
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && s.xkb) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            const char* chars = static_cast<const char*>(text);
+            std::size_t length = size;
+            if (length > 0 && chars[length - 1] == '\0') --length; // the text's terminator
+            keymap = xkb_keymap_new_from_buffer(s.xkb, chars, length, XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                XKB_KEYMAP_COMPILE_NO_FLAGS);
+            munmap(text, size);
+        }
+    }
+    close(fd);
+    if (s.keys) xkb_state_unref(s.keys);
+    if (s.keymap) xkb_keymap_unref(s.keymap);
+    s.keymap = keymap;
+    s.keys = keymap ? xkb_state_new(keymap) : nullptr; // without one, keys do nothing
+}
+
+void keyboard_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+void keyboard_leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+
+bool active(xkb_state* keys, const char* modifier) {
+    return xkb_state_mod_name_is_active(keys, modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
+}
+
+// A press goes to the core with the letter or digit its key types, in lower case, and the
+// modifiers held; the core decides what it does.
+void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+                  std::uint32_t state) {
+    Seat& s = *static_cast<Seat*>(data);
+    if (!s.keys || state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+    // Evdev's key codes are 8 below X11's, which xkbcommon keeps.
+    const xkb_keysym_t sym = xkb_keysym_to_lower(xkb_state_key_get_one_sym(s.keys, key + 8));
+    const bool typed =
+        (sym >= XKB_KEY_a && sym <= XKB_KEY_z) || (sym >= XKB_KEY_0 && sym <= XKB_KEY_9);
+    unsigned modifiers = 0;
+    if (active(s.keys, XKB_MOD_NAME_CTRL)) modifiers |= KEY_CTRL;
+    if (active(s.keys, XKB_MOD_NAME_SHIFT)) modifiers |= KEY_SHIFT;
+    if (active(s.keys, XKB_MOD_NAME_ALT)) modifiers |= KEY_ALT;
+    if (active(s.keys, XKB_MOD_NAME_LOGO)) modifiers |= KEY_SUPER;
+    key_report(typed ? static_cast<int>(sym) : 0, modifiers);
+}
+
+void keyboard_modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
+                        std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+    Seat& s = *static_cast<Seat*>(data);
+    if (s.keys) xkb_state_update_mask(s.keys, depressed, latched, locked, 0, 0, group);
+}
+
+void keyboard_repeat_info(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+
+const wl_keyboard_listener keyboard_listener = {keyboard_keymap,    keyboard_enter,
+                                                keyboard_leave,     keyboard_key,
+                                                keyboard_modifiers, keyboard_repeat_info};
+
+void seat_capabilities(void* data, wl_seat* seat, std::uint32_t caps) {
+    Seat& s = *static_cast<Seat*>(data);
+    const bool pointer = caps & WL_SEAT_CAPABILITY_POINTER;
+    const bool keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD;
+    if (pointer && !s.pointer) {
+        s.pointer = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(s.pointer, &pointer_listener, &s);
+    } else if (!pointer && s.pointer) {
+        wl_pointer_release(s.pointer);
+        s.pointer = nullptr;
+        s.over_picture = false;
+    }
+    if (keyboard && !s.keyboard) {
+        s.keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(s.keyboard, &keyboard_listener, &s);
+    } else if (!keyboard && s.keyboard) {
+        wl_keyboard_release(s.keyboard);
+        s.keyboard = nullptr;
+    }
+}
+
+void seat_name(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener seat_listener = {seat_capabilities, seat_name};
+
+} // namespace
+
+void seat_input_bind(wl_registry* registry, std::uint32_t name, std::uint32_t version,
+                     wl_surface* const* window) {
+    // Version 5 has every event above, and the releases of pointer and keyboard (3).
+    if (version < 3) return;
+    Seat* s = new Seat; // lives as long as the connection, which is the process's
+    s->window = window;
+    // The keymap comes whole from the compositor: no include paths, no names from the
+    // environment are needed.
+    s->xkb = xkb_context_new(
+        xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+    s->seat = static_cast<wl_seat*>(
+        wl_registry_bind(registry, name, &wl_seat_interface, version < 5 ? version : 5));
+    wl_seat_add_listener(s->seat, &seat_listener, s);
+}

@@ -1,0 +1,184 @@
+// Two buffers in one shared-memory file; each keeps the box in which it differs from the
+// picture, so that a present copies only that box and damages only what changed since the
+// frame before.
+#include "kit/wayland/shm_picture.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <sys/mman.h>
+#include <type_traits>
+#include <unistd.h>
+
+#include "kit/backend.h"
+#include "kit/picture.h"
+
+namespace {
+
+struct Buffer {
+    wl_buffer* buffer = nullptr;
+    std::uint32_t* pixels = nullptr;
+    bool busy = false; // held by the compositor until its release
+    PictureBox stale;  // where it differs from the picture
+};
+
+struct Buffers {
+    int scale = 0;
+    void* memory = nullptr;
+    std::size_t bytes = 0;
+    Buffer b[2];
+    int next = 0; // the one to try first: the other was committed last
+    bool frame_pending = false;
+    bool owed = false;
+    bool whole = false; // the next present damages everything
+} s;
+// Nothing for exit to destroy under the window thread's feet.
+static_assert(std::is_trivially_destructible_v<Buffers>);
+
+PictureBox joined(const PictureBox& a, const PictureBox& b) {
+    if (!a.any) return b;
+    if (!b.any) return a;
+    return {true, std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+void released(void* data, wl_buffer*) {
+    static_cast<Buffer*>(data)->busy = false;
+}
+const wl_buffer_listener release_listener = {released};
+
+void frame_done(void*, wl_callback* callback, std::uint32_t) {
+    wl_callback_destroy(callback);
+    s.frame_pending = false;
+}
+const wl_callback_listener frame_listener = {frame_done};
+
+void drop_buffers() {
+    for (Buffer& b : s.b) {
+        if (b.buffer) wl_buffer_destroy(b.buffer);
+        b = Buffer{};
+    }
+    if (s.memory) munmap(s.memory, s.bytes);
+    s.memory = nullptr;
+    s.bytes = 0;
+}
+
+// The box's pixels into the buffer, each a square of scale x scale; the caller holds p.lock.
+void copy_box(const Picture& p, std::uint32_t* to, const PictureBox& r) {
+    const int k = s.scale;
+    const std::size_t stride = std::size_t(PICTURE_W) * std::size_t(k);
+    const std::size_t width = std::size_t(r.right - r.left + 1) * std::size_t(k);
+    for (int y = r.top; y <= r.bottom; ++y) {
+        std::uint32_t* first =
+            to + std::size_t(y) * std::size_t(k) * stride + std::size_t(r.left) * std::size_t(k);
+        if (k == 1) {
+            std::memcpy(first, &p.pixels[y][r.left], width * 4);
+            continue;
+        }
+        for (int x = r.left; x <= r.right; ++x)
+            std::fill_n(first + std::size_t(x - r.left) * std::size_t(k), k, p.pixels[y][x]);
+        for (int dy = 1; dy < k; ++dy)
+            std::memcpy(first + std::size_t(dy) * stride, first, width * 4);
+    }
+}
+
+} // namespace
+
+bool shm_picture_make(wl_shm* shm, int scale, std::string* why) {
+    drop_buffers();
+    s.scale = 0;
+    const std::size_t frame = std::size_t(PICTURE_W) * PICTURE_H * 4 * std::size_t(scale) * scale;
+    const int fd = memfd_create("velmora-picture", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, off_t(2 * frame)) != 0) {
+        *why = std::string("No shared memory for the picture: ") + std::strerror(errno) + ".";
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    void* memory = mmap(nullptr, 2 * frame, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        *why = std::string("No shared memory for the picture: ") + std::strerror(errno) + ".";
+        close(fd);
+        return false;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int(2 * frame));
+    close(fd); // the compositor has its own copy of the descriptor once the request goes out
+    s.memory = memory;
+    s.bytes = 2 * frame;
+    s.scale = scale;
+    const int w = PICTURE_W * scale, h = PICTURE_H * scale;
+    // A fresh file reads as zeros, which is black: a buffer differs from the picture only where
+    // something has been drawn.
+    Picture& p = kit_picture();
+    PictureBox drawn;
+    {
+        std::lock_guard<std::mutex> g(p.lock);
+        if (p.drawn_on) drawn = {true, 0, 0, PICTURE_W - 1, PICTURE_H - 1};
+    }
+    for (int i = 0; i < 2; ++i) {
+        Buffer& b = s.b[i];
+        b.buffer = wl_shm_pool_create_buffer(pool, int(std::size_t(i) * frame), w, h, w * 4,
+                                             WL_SHM_FORMAT_XRGB8888);
+        b.pixels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(memory) + i * frame);
+        b.stale = drawn;
+        wl_buffer_add_listener(b.buffer, &release_listener, &b);
+    }
+    wl_shm_pool_destroy(pool);
+    s.next = 0;
+    s.whole = true;
+    s.owed = true;
+    return true;
+}
+
+void shm_picture_drop() {
+    drop_buffers();
+    s = Buffers{};
+}
+
+int shm_picture_scale() {
+    return s.scale;
+}
+
+bool shm_picture_owed() {
+    return s.owed;
+}
+
+bool shm_picture_present(wl_surface* surface) {
+    if (s.scale == 0) return false;
+    Buffer* b = &s.b[s.next];
+    if (b->busy) b = &s.b[1 - s.next];
+    if (s.frame_pending || b->busy) {
+        s.owed = true;
+        return true;
+    }
+    s.owed = false;
+    Picture& p = kit_picture();
+    PictureBox changed;
+    {
+        std::lock_guard<std::mutex> g(p.lock);
+        changed = picture_take_changed(p);
+        for (Buffer& each : s.b)
+            each.stale = joined(each.stale, changed);
+        if (b->stale.any) copy_box(p, b->pixels, b->stale);
+    }
+    b->stale = PictureBox{};
+    if (!s.whole && !changed.any) return true; // nothing new to show
+    const int k = s.scale;
+    wl_surface_attach(surface, b->buffer, 0, 0);
+    if (s.whole)
+        wl_surface_damage_buffer(surface, 0, 0, PICTURE_W * k, PICTURE_H * k);
+    else
+        wl_surface_damage_buffer(surface, changed.left * k, changed.top * k,
+                                 (changed.right - changed.left + 1) * k,
+                                 (changed.bottom - changed.top + 1) * k);
+    s.whole = false;
+    wl_callback_add_listener(wl_surface_frame(surface), &frame_listener, nullptr);
+    s.frame_pending = true;
+    wl_surface_commit(surface);
+    b->busy = true;
+    s.next = int(b - s.b) ^ 1;
+    return true;
+}
