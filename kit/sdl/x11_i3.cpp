@@ -21,9 +21,11 @@ std::string socket_path(Display* dpy) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string path;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "I3_SOCKET_PATH", True), 0,
-                           256, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success &&
+    // Asked only if it exists: a request for the property None is an X error.
+    const Atom name = XInternAtom(dpy, "I3_SOCKET_PATH", True);
+    if (name != None &&
+        XGetWindowProperty(dpy, DefaultRootWindow(dpy), name, 0, 256, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
         data && format == 8)
         path.assign(reinterpret_cast<const char*>(data), count);
     if (data) XFree(data);
