@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/sdl/x11_i3.h"
 #include "kit/sdl/x11_property.h"
 
 namespace {
@@ -274,4 +275,6 @@ void x11_window_changed(SDL_Window* window, int fixed_width, int fixed_height) {
     XResizeWindow(x.dpy, x.win, static_cast<unsigned>(fixed_width),
                   static_cast<unsigned>(fixed_height));
     XFlush(x.dpy);
+    // i3 refuses the resize of a window it tiles: it floats it again on request.
+    x11_i3_float(x.dpy, x.win);
 }

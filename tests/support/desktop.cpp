@@ -105,6 +105,39 @@ bool manages_windows(XServer& x) {
 
 } // namespace
 
+namespace {
+
+// How a window manager is started here: most by name, a few need more.
+struct Start {
+    std::string exe;
+    std::vector<std::string> args;
+};
+
+// i3 reads no default bar or key bindings from this config: the bindings are i3's stock ones
+// (Alt as the modifier), the dock is the test's panel, and nothing floats but what i3 floats
+// on its own.
+constexpr const char* I3_CONFIG = "# i3 config file (v4)\n"
+                                  "font pango:monospace 8\n"
+                                  "focus_follows_mouse no\n"
+                                  "bindsym Mod1+f fullscreen toggle\n"
+                                  "bindsym Mod1+Shift+space floating toggle\n";
+
+Start start_of(const std::string& name, const TempDir& home) {
+    // mutter starts as a Wayland compositor unless told otherwise ("Unsupported session type").
+    if (name == "mutter") return {name, {"--x11", "--replace", "--sm-disable"}};
+    // xfwm4 keeps its settings in xfconf, reached over a session bus, and ends without one.
+    if (name == "xfwm4")
+        return {"dbus-run-session", {"--", name, "--compositor=off", "--sm-client-disable"}};
+    if (name == "i3") {
+        write_file(home.file("i3.conf"), I3_CONFIG);
+        return {name, {"-c", home.file("i3.conf")}};
+    }
+    if (name == "kwin_x11") return {name, {"--replace"}};
+    return {name, {}};
+}
+
+} // namespace
+
 WindowManager::WindowManager(XServer& x, const std::string& name) {
     // fluxbox's wallpaper helper finds no program to set one here and says so in a window of
     // its own, which takes the focus: a helper that does nothing comes first on the path.
@@ -113,11 +146,14 @@ WindowManager::WindowManager(XServer& x, const std::string& name) {
     chmod(home_.file("bin/fbsetbg").c_str(), 0755);
     const char* path = std::getenv("PATH");
     XSelectInput(x.display(), x.root(), PropertyChangeMask);
-    process_ =
-        std::make_unique<Child>(name, home_.path,
-                                std::vector<std::string>{x.env(), "HOME=" + home_.path,
-                                                         "PATH=" + home_.file("bin") + ":" +
-                                                             (path ? path : "/usr/bin:/bin")});
+    const Start how = start_of(name, home_);
+    process_ = std::make_unique<Child>(
+        how.exe, home_.path,
+        std::vector<std::string>{
+            x.env(), "HOME=" + home_.path,
+            "PATH=" + home_.file("bin") + ":" + (path ? path : "/usr/bin:/bin"), "NO_AT_BRIDGE=1",
+            "GSETTINGS_BACKEND=memory", "DBUS_SESSION_BUS_ADDRESS"},
+        how.args);
     auto running = [&] { return process_->wait_exit(0) == -1; };
     if (!wait_x(
             x.display(), [&] { return wm_announced(x) || !running(); }, 10000) ||
@@ -125,6 +161,11 @@ WindowManager::WindowManager(XServer& x, const std::string& name) {
         throw std::runtime_error(name + " did not come up: " + process_->out() + process_->err());
     if (!manages_windows(x))
         throw std::runtime_error(name + " manages no window: " + process_->out() + process_->err());
+}
+
+// A window manager's helpers (dbus-run-session's bus, with xfwm4) end when it is asked to end.
+WindowManager::~WindowManager() {
+    process_->terminate(2000);
 }
 
 namespace ewmh {

@@ -22,6 +22,9 @@ class WindowManager {
   public:
     // Throws std::runtime_error when it is not installed or does not come up.
     WindowManager(XServer& x, const std::string& name);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
 
   private:
     TempDir home_;

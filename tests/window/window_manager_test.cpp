@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstring>
@@ -32,7 +33,7 @@ const SizeRequest SIZE_REQUESTS[] = {
      },
      "fluxbox"},
     {"fullscreen", [](XServer& x, Window w) { ewmh::add_state(x, w, "_NET_WM_STATE_FULLSCREEN"); },
-     "fluxbox"},
+     "fluxbox xfwm4"},
     {"resize",
      [](XServer& x, Window w) {
          XResizeWindow(x.display(), w, 800, 600);
@@ -46,7 +47,7 @@ const SizeRequest SIZE_REQUESTS[] = {
          ewmh::add_state(x, w, "_NET_WM_STATE_FULLSCREEN");
          ewmh::remove_state(x, w, "_NET_WM_STATE_SHADED");
      },
-     "fluxbox"},
+     "fluxbox xfwm4"},
 };
 
 // The stock key bindings that change the size, pressed while the window has the focus.
@@ -109,6 +110,14 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
         return got;
     }
 
+    // Once the window manager has handled every request sent before. mutter puts "above" on
+    // through a toggle but never takes it off again: "skip the pager" serves there.
+    bool synced(const std::function<void(const XEvent&)>& seen = nullptr) {
+        const bool mutter = std::strcmp(GetParam(), "mutter") == 0;
+        return ewmh::sync(*x, console, seen,
+                          mutter ? "_NET_WM_STATE_SKIP_PAGER" : "_NET_WM_STATE_ABOVE");
+    }
+
     bool obeys(const char* managers) const {
         std::string list = " ", me = " "; // built step by step: g++ 12 warns falsely on a + chain
         list += managers;
@@ -126,7 +135,7 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
             resized |= e.type == ConfigureNotify && e.xconfigure.window == win &&
                        (e.xconfigure.width != 640 || e.xconfigure.height != 480);
         };
-        EXPECT_TRUE(ewmh::sync(*x, console, seen));
+        EXPECT_TRUE(synced(seen));
         EXPECT_TRUE(wait_x(
             x->display(),
             [&] { return x->client_area(win) == place && !ewmh::size_state(*x, win); }, 3000, seen))
@@ -155,7 +164,7 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
 TEST_P(UnderWindowManager, OpensUnderThePanelWithoutTakingTheFocus) {
     ASSERT_NO_FATAL_FAILURE(desktop(true));
     ASSERT_NO_FATAL_FAILURE(start_editor());
-    ASSERT_TRUE(ewmh::sync(*x, console)); // whatever the window manager does on the map is done
+    ASSERT_TRUE(synced()); // whatever the window manager does on the map is done
     const Rect work = ewmh::work_area(*x);
     ASSERT_EQ(work.y, PANEL) << "the panel reserved no room";
     const Rect o = outer();
@@ -388,7 +397,7 @@ TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "metacity"),
+                         ::testing::Values("openbox", "fluxbox", "metacity", "xfwm4"),
                          [](const auto& info) { return std::string(info.param); });
 
 // With no window manager at all SDL would hand its window the focus itself.
@@ -514,4 +523,62 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
             EXPECT_EQ(shot.at(dx, dy), 0u) << "lit beside the line at device " << dx << "," << dy;
     for (int dy : {39, 42})
         EXPECT_EQ(shot.at(600, dy), 0u) << "lit above or below the line at device row " << dy;
+}
+
+// Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max), and
+// stays so through the user's floating toggle, which would tile it over the whole screen, and
+// through a fullscreen toggle.
+class UnderI3 : public EditorWindow {
+  protected:
+    Window find_editor_window() override {
+        Window w = ewmh::find_client(*x, WINDOW_TITLE, 5000);
+        if (w) x->wait_viewable(w, true, 5000);
+        return w;
+    }
+};
+
+TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
+    std::unique_ptr<WindowManager> wm;
+    try {
+        wm = std::make_unique<WindowManager>(*x, "i3");
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    XSelectInput(x->display(), win, StructureNotifyMask);
+    const Rect place = area;
+    ASSERT_EQ(place.width, 640);
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    ASSERT_TRUE(pick(100, 80, echo(1, 100, 80))) << "the focusing press";
+    Display* d = x->display();
+    auto press = [&](std::initializer_list<const char*> keys) {
+        for (const char* k : keys)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(k)), True, CurrentTime);
+        for (const char* k : keys)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(k)), False, CurrentTime);
+        XSync(d, False);
+    };
+    struct Toggle {
+        const char* name;
+        std::initializer_list<const char*> keys;
+    };
+    const Toggle toggles[] = {{"floating toggle", {"Alt_L", "Shift_L", "space"}},
+                              {"fullscreen on", {"Alt_L", "f"}},
+                              {"fullscreen off", {"Alt_L", "f"}}};
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.name);
+        bool resized = false;
+        press(t.keys);
+        // i3 resizes, then the window undoes it: awaited as a size other than 640 x 480 seen,
+        // then the window back at its place.
+        EXPECT_TRUE(wait_x(
+            d, [&] { return resized && x->client_area(win) == place; }, 3000,
+            [&](const XEvent& e) {
+                resized |= e.type == ConfigureNotify && e.xconfigure.width != 640;
+            }))
+            << "now at " << x->client_area(win).x << "," << x->client_area(win).y << " "
+            << x->client_area(win).width << "x" << x->client_area(win).height;
+    }
 }
