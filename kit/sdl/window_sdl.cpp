@@ -16,7 +16,7 @@
 #include "kit/sdl/window_sdl_place.h"
 #include "kit/sdl/window_sdl_present.h"
 #include "kit/sdl/window_sdl_wait.h"
-#include "kit/sdl/x11_lost_display.h"
+#include "kit/x11/x11_lost_display.h"
 
 namespace {
 

@@ -1,32 +1,18 @@
-// The window's dealings with an X11 window manager, in Xlib on SDL's own connection: the work
-// area, a map that leaves the keyboard focus alone, and undoing maximise, fullscreen and resize,
-// which some window managers carry out in spite of min = max size hints.
-#include "kit/sdl/window_x11.h"
+// The window's dealings with an X11 window manager, in Xlib on the window's own connection (SDL's
+// or the X11 backend's): the work area, a map that leaves the keyboard focus alone, and undoing
+// maximise, fullscreen and resize, which some window managers carry out in spite of min = max
+// size hints.
+#include "kit/x11/window_x11.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <vector>
 
-#include "kit/sdl/x11_property.h"
+#include "kit/x11/x11_property.h"
 
 namespace {
-
-struct X11Window {
-    Display* dpy;
-    Window win;
-};
-
-bool x11_of(SDL_Window* window, X11Window* out) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *out = {info.info.x11.display, info.info.x11.window};
-    return true;
-}
 
 Atom atom(Display* dpy, const char* name) {
     return XInternAtom(dpy, name, False);
@@ -81,13 +67,11 @@ void remove_states(const X11Window& x, const char* first, const char* second) {
 
 } // namespace
 
-void x11_work_area_corner(SDL_Window* window, int* x, int* y) {
+void x11_work_area_corner(Display* dpy, int* x, int* y) {
     *x = *y = 0;
-    X11Window xw{};
-    if (!x11_of(window, &xw)) return;
-    const Window root = DefaultRootWindow(xw.dpy);
-    const std::vector<long> area = x11_longs(xw.dpy, root, "_NET_WORKAREA", XA_CARDINAL);
-    const std::vector<long> desktop = x11_longs(xw.dpy, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const Window root = DefaultRootWindow(dpy);
+    const std::vector<long> area = x11_longs(dpy, root, "_NET_WORKAREA", XA_CARDINAL);
+    const std::vector<long> desktop = x11_longs(dpy, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
     std::size_t at = desktop.empty() ? 0 : static_cast<std::size_t>(desktop[0]) * 4;
     if (at + 4 > area.size()) at = 0; // a desktop beyond the list: the first one's
     if (area.size() < 4) return;
@@ -95,12 +79,7 @@ void x11_work_area_corner(SDL_Window* window, int* x, int* y) {
     *y = static_cast<int>(area[at + 1]);
 }
 
-void x11_show_without_focus(SDL_Window* window) {
-    X11Window x{};
-    if (!x11_of(window, &x)) {
-        SDL_ShowWindow(window);
-        return;
-    }
+void x11_show_without_focus(const X11Window& x, void (*map)(void*), void* context) {
     Window focus = None;
     int revert = RevertToPointerRoot;
     XGetInputFocus(x.dpy, &focus, &revert);
@@ -110,7 +89,7 @@ void x11_show_without_focus(SDL_Window* window) {
     XChangeProperty(x.dpy, x.win, atom(x.dpy, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
     set_input_hint(x, false);
-    SDL_ShowWindow(window); // returns once the window is mapped
+    map(context); // returns once the window is mapped
     set_input_hint(x, true);
     // With no window manager SDL hands its window the focus itself: give it back.
     if (!window_manager_running(x.dpy)) {
@@ -122,11 +101,7 @@ void x11_show_without_focus(SDL_Window* window) {
     XFlush(x.dpy);
 }
 
-void x11_window_changed(SDL_Window* window, int fixed_width, int fixed_height) {
-    X11Window x{};
-    if (!x11_of(window, &x)) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+void x11_window_changed(const X11Window& x, int w, int h, int fixed_width, int fixed_height) {
     if (w == fixed_width && h == fixed_height && !in_size_state(x)) return; // a move is the user's
     // Every size state goes, whether or not the property shows it yet: a window manager may
     // resize before it sets the state, and it handles this request only after its own change.
