@@ -3,6 +3,7 @@
 // through the pointer's motion.
 #include "kit/mouse.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -148,6 +149,15 @@ int mouse_y() {
     return s.y;
 }
 
+namespace {
+std::atomic<void (*)()> wait_begins{nullptr}, wait_ends{nullptr};
+} // namespace
+
+void mouse_on_waits(void (*begins)(), void (*ends)()) {
+    wait_begins.store(begins);
+    wait_ends.store(ends);
+}
+
 void mouse_wait_queued(int kind) {
     if (!in_range(kind)) return;
     MouseState& s = state();
@@ -158,8 +168,16 @@ void mouse_wait_queued(int kind) {
     if (s.waits_watchers > 0) s.waits_grew.notify_all();
     int& waiters = s.kind_waiters[kind - MOUSE_FIRST_KIND];
     ++waiters;
+    void (*const begins)() = wait_begins.load();
+    if (begins) { // told outside the lock: the backend may take its time, reports go on
+        g.unlock();
+        begins();
+        g.lock();
+    }
     s.changed.wait(g, [&] { return e.queued; });
     --waiters;
+    g.unlock();
+    if (void (*const ends)() = wait_ends.load()) ends();
 }
 
 unsigned mouse_waits_begun() {

@@ -21,6 +21,9 @@ int mouse_x();
 int mouse_y();
 
 void mouse_wait_queued(int kind); // blocks until a report of that kind is queued; no other wakes it
+// A backend may hear, on the waiting thread, when mouse_wait_queued is about to block and when it
+// has woken; null for none. Set while no wait blocks (at the window's opening).
+void mouse_on_waits(void (*begins)(), void (*ends)());
 
 // The blocking waits mouse_wait_queued has begun so far, and a wait until they are more than
 // `after` (false on time-out): a backend that plays a test's mouse, the headless window, posts

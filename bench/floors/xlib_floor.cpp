@@ -3,7 +3,9 @@
 // opens the same 640 x 480 window (no background: the picture paints it all), prints "ready" once
 // it is mapped and shown, prints "press X Y" for each left press, and on every second press draws
 // the line between the last two into its picture and puts only the line's rectangle; an
-// exposure puts the whole picture. It ends when its standard input ends.
+// exposure puts the whole picture. Like the kit's window it hears the pointer's moves and the
+// buttons' releases (the kit keeps the position and pairs double clicks); it keeps the last
+// position and nothing more. It ends when its standard input ends.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int W = 640, H = 480;
 std::uint32_t* pixels = nullptr;
+int pointer_x = 0, pointer_y = 0; // kept, as the kit keeps it
 
 void line(int x1, int y1, int x2, int y2) {
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
@@ -44,7 +47,8 @@ int main() {
     const int screen = DefaultScreen(d);
     XSetWindowAttributes a{};
     a.background_pixmap = None;
-    a.event_mask = ExposureMask | ButtonPressMask | StructureNotifyMask;
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                   StructureNotifyMask;
     Window w = XCreateWindow(d, RootWindow(d, screen), 0, 0, W, H, 0, CopyFromParent, InputOutput,
                              CopyFromParent, CWBackPixmap | CWEventMask, &a);
     XStoreName(d, w, "Windows BGI");
@@ -79,7 +83,10 @@ int main() {
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
-            if (e.type == Expose && e.xexpose.count == 0) {
+            if (e.type == MotionNotify) {
+                pointer_x = e.xmotion.x;
+                pointer_y = e.xmotion.y;
+            } else if (e.type == Expose && e.xexpose.count == 0) {
                 XShmPutImage(d, w, gc, image, 0, 0, 0, 0, W, H, False);
             } else if (e.type == ButtonPress && e.xbutton.button == Button1) {
                 const int x = e.xbutton.x, y = e.xbutton.y;
@@ -104,6 +111,7 @@ int main() {
         }
     }
     XShmDetach(d, &shm);
+    std::fprintf(stderr, "%s", pointer_x + pointer_y < 0 ? "?" : ""); // the position is used
     XCloseDisplay(d);
     return 0;
 }

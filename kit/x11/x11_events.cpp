@@ -9,6 +9,7 @@
 #include "kit/picture.h"
 #include "kit/report_kinds.h"
 #include "kit/x11/window_x11.h"
+#include "kit/x11/x11_wake.h"
 #include "sys/early_end.h"
 
 namespace {
@@ -32,6 +33,7 @@ int button_kind(unsigned button, bool down) {
 
 void on_button(const X11Served& w, const XButtonEvent& e) {
     const int kind = button_kind(e.button, e.type == ButtonPress);
+    if (kind && e.type == ButtonPress) x11_wake_before_press();
     if (kind) mouse_report(kind, e.x / w.zoom, e.y / w.zoom, static_cast<unsigned>(e.time));
 }
 
@@ -66,7 +68,6 @@ void keep_size(const X11Served& w, int width, int height) {
 } // namespace
 
 void x11_on_event(X11Served& w, XEvent& e) {
-    if (e.type == w.image.completion) return x11_image_completed(w.image);
     switch (e.type) {
     case MotionNotify:
         mouse_report(WM_MOUSEMOVE, e.xmotion.x / w.zoom, e.xmotion.y / w.zoom,

@@ -87,8 +87,7 @@ void zoom_box(X11Image& im, const Picture& p, int left, int top, int right, int 
 
 void put(X11Image& im, int x, int y, int w, int h) {
     if (im.shared) {
-        XShmPutImage(im.dpy, im.win, im.gc, im.image, x, y, x, y, unsigned(w), unsigned(h), True);
-        im.in_flight = true;
+        XShmPutImage(im.dpy, im.win, im.gc, im.image, x, y, x, y, unsigned(w), unsigned(h), False);
     } else {
         XPutImage(im.dpy, im.win, im.gc, im.image, x, y, x, y, unsigned(w), unsigned(h));
     }
@@ -109,7 +108,6 @@ bool x11_image_open(X11Image& im, Display* dpy, Window win, Visual* visual, int 
     if (XShmQueryExtension(dpy) && attach(im, visual, depth, w, h, over)) {
         im.shared = true;
         im.over_picture = over != nullptr;
-        im.completion = XShmGetEventBase(dpy) + ShmCompletion;
         return true;
     }
     drop_image(im);
@@ -141,11 +139,6 @@ void x11_image_close(X11Image& im) {
 }
 
 void x11_image_present(X11Image& im, bool whole) {
-    if (im.in_flight) {
-        // The changes wait in the picture's box; a whole present is remembered.
-        im.whole_wanted |= whole;
-        return;
-    }
     Picture& p = kit_picture();
     int left = 0, top = 0, right = PICTURE_W - 1, bottom = PICTURE_H - 1;
     {
@@ -159,11 +152,4 @@ void x11_image_present(X11Image& im, bool whole) {
     }
     const int z = im.zoom;
     put(im, left * z, top * z, (right - left + 1) * z, (bottom - top + 1) * z);
-}
-
-void x11_image_completed(X11Image& im) {
-    im.in_flight = false;
-    const bool whole = im.whole_wanted;
-    im.whole_wanted = false;
-    x11_image_present(im, whole);
 }

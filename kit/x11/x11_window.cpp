@@ -1,6 +1,10 @@
 // The X11 window: created, placed and shown on the thread that calls initwindow, with the picture
-// shared with the server; then one thread of the kit's own waits on the display's socket and on
-// an eventfd that the drawing calls write, and serves both.
+// shared with the server. Then one thread of the kit's own waits on the display's socket and
+// serves its events. A drawing call puts what it drew itself, on the same connection: no
+// wake-up of the window thread stands between a drawing and the server. The connection is used
+// by one thread at a time (x_lock), never while the window thread sleeps in its poll; drawing
+// that follows a put within a frame is merged into one put at the frame's end, which the window
+// thread makes.
 #include "kit/x11/x11_window.h"
 
 #include <X11/Xatom.h>
@@ -10,6 +14,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -25,6 +31,8 @@
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_property.h"
 #include "kit/x11/x11_scale.h"
+#include "kit/x11/x11_wake.h"
+#include "kit/mouse.h"
 
 namespace {
 
@@ -33,7 +41,33 @@ X11Served& served() {
     return s;
 }
 std::atomic<int> wake_fd{-1};
-std::atomic<bool> repaint_pending{false};
+
+// Every Xlib call on the connection after the opening holds it. Never destroyed: the window thread
+// may still hold it while exit runs.
+std::mutex& x_lock() {
+    static std::mutex& m = *new std::mutex;
+    return m;
+}
+
+using Clock = std::chrono::steady_clock;
+constexpr auto FRAME = std::chrono::milliseconds(8);
+// Under x_lock: when the last put of drawing went, and whether drawing since waits for the
+// frame's end.
+Clock::time_point last_put{};
+bool deferred = false;
+
+void wake_window_thread() {
+    const int fd = wake_fd.load();
+    const std::uint64_t one = 1;
+    if (fd >= 0 && write(fd, &one, sizeof one) < 0) {
+    } // a full counter has woken it already
+}
+
+// What the connection read while another thread held it waits in Xlib's queue, not on the
+// socket the window thread polls: wake it for those. The caller holds x_lock.
+void hand_over_queued(Display* d) {
+    if (XEventsQueued(d, QueuedAlready) > 0) wake_window_thread();
+}
 
 constexpr long EVENTS = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                         KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
@@ -105,30 +139,46 @@ void frame_to_place(Display* d, Window win, int left, int top) {
     if (x != left + border_left || y != top + border_top) XMoveWindow(d, win, left, top);
 }
 
-bool drain(X11Served& w) {
+void drain(X11Served& w) {
     while (XPending(w.dpy)) {
         XEvent e;
         XNextEvent(w.dpy, &e);
         x11_on_event(w, e);
     }
-    return true;
+}
+
+// The milliseconds until a deferred put is due, -1 for none; the caller holds x_lock.
+int deferred_due_ms(X11Served& w) {
+    if (!deferred) return -1;
+    const auto left = last_put + FRAME - Clock::now();
+    if (left > Clock::duration::zero())
+        return int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    deferred = false;
+    last_put = Clock::now();
+    x11_image_present(w.image, false);
+    return -1;
 }
 
 [[noreturn]] void serve(X11Served* w) {
     const int fd = wake_fd.load();
     pollfd fds[2] = {{ConnectionNumber(w->dpy), POLLIN, 0}, {fd, POLLIN, 0}};
     for (;;) {
-        drain(*w);
-        if (poll(fds, 2, -1) < 0) {
+        int timeout = -1;
+        {
+            std::lock_guard<std::mutex> g(x_lock());
+            drain(*w);
+            timeout = deferred_due_ms(*w);
+            XFlush(w->dpy);
+        }
+        x11_wake_window_sleeps(); // where it sleeps, it most likely wakes
+        if (poll(fds, 2, timeout) < 0) {
             if (errno != EINTR) usleep(100000); // rather than spin
             continue;
         }
         if (fds[1].revents & POLLIN) {
             std::uint64_t count = 0;
             if (read(fd, &count, sizeof count) < 0) {
-            }
-            repaint_pending.store(false); // drawing from now on asks for a fresh repaint
-            x11_image_present(w->image, false);
+            } // another read took it: nothing is lost, the loop looks at everything
         }
     }
 }
@@ -213,13 +263,21 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
         close_all(w);
         return X11Opening::failed;
     }
+    mouse_on_waits(x11_wake_wait_begins, x11_wake_wait_ends);
     return X11Opening::opened;
 }
 
 void x11_picture_changed() {
-    const int fd = wake_fd.load();
-    if (fd < 0 || repaint_pending.exchange(true)) return;
-    const std::uint64_t one = 1;
-    if (write(fd, &one, sizeof one) != static_cast<ssize_t>(sizeof one) && errno != EAGAIN)
-        repaint_pending.store(false); // not woken: the next drawing asks again
+    std::lock_guard<std::mutex> g(x_lock());
+    X11Served& w = served();
+    if (!w.dpy || deferred) return; // not open yet, or the frame's put will show it
+    const auto now = Clock::now();
+    if (now - last_put < FRAME) {
+        deferred = true;
+        wake_window_thread(); // to put it at the frame's end
+        return;
+    }
+    last_put = now;
+    x11_image_present(w.image, false);
+    hand_over_queued(w.dpy);
 }
