@@ -16,12 +16,12 @@ struct PictureBox {
 };
 
 struct Picture {
-    std::mutex lock;                              // taken by every drawing call and every repaint
+    std::mutex lock; // taken by every drawing call and every repaint
     // 0x00RRGGBB, on whole pages of their own (640 x 480 x 4 bytes is exactly 300 pages), so
     // that a backend may lay a shared-memory segment over them and the window system read the
     // picture where it is drawn.
     alignas(PICTURE_PAGE) std::uint32_t pixels[PICTURE_H][PICTURE_W]{};
-    std::uint32_t colour = 0;                     // current colour as a triple (white once open)
+    std::uint32_t colour = 0; // current colour as a triple (white once open)
     // Something drawn since the picture was last all black. A picture still black is not
     // cleared again, so its pages stay untouched: an editor that has drawn nothing yet pays
     // no memory for its picture.

@@ -14,14 +14,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
-#include <vector>
 #include <dirent.h>
 #include <fstream>
 #include <poll.h>
@@ -29,6 +28,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "probe_child.h"
 
@@ -286,9 +286,9 @@ int main(int argc, char** argv) {
     XSetWindowAttributes over{};
     over.override_redirect = True;
     over.background_pixel = 0x3366CC;
-    const Window cover = XCreateWindow(d, DefaultRootWindow(d), wx, wy, 640, 480, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent,
-                                       CWOverrideRedirect | CWBackPixel, &over);
+    const Window cover =
+        XCreateWindow(d, DefaultRootWindow(d), wx, wy, 640, 480, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &over);
     XMapWindow(d, cover);
     XSync(d, False);
     sleep_ms(30);

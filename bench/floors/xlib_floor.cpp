@@ -60,8 +60,7 @@ int main() {
     XMapWindow(d, w);
     GC gc = XCreateGC(d, w, 0, nullptr);
     XShmSegmentInfo shm{};
-    XImage* image =
-        XShmCreateImage(d, DefaultVisual(d, screen), 24, ZPixmap, nullptr, &shm, W, H);
+    XImage* image = XShmCreateImage(d, DefaultVisual(d, screen), 24, ZPixmap, nullptr, &shm, W, H);
     shm.shmid = shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * H, IPC_CREAT | 0600);
     shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
     shm.readOnly = True;

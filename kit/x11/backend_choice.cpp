@@ -65,7 +65,8 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
     const SdlBackend* sdl = sdl_module();
     if (!sdl) {
         *why = "No X display answers, and the SDL backend for other window systems could not be "
-               "loaded: " + module_failure + ".";
+               "loaded: " +
+               module_failure + ".";
         return false;
     }
     if (!sdl->open(left, top, title, close_ends_process, why)) return false;

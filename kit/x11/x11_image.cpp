@@ -29,8 +29,7 @@ int note_error(Display*, XErrorEvent*) {
 
 // Fresh private zero pages where the segment lay: the picture as if never shared.
 void picture_pages_back(void* at) {
-    mmap(at, PICTURE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
-         0);
+    mmap(at, PICTURE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
 }
 
 bool attach(X11Image& im, Visual* visual, int depth, int w, int h, void* over) {
@@ -73,13 +72,14 @@ void drop_image(X11Image& im) {
 void zoom_box(X11Image& im, const Picture& p, int left, int top, int right, int bottom) {
     const int z = im.zoom;
     for (int y = top; y <= bottom; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(im.image->data +
-                                                     std::ptrdiff_t(y * z) * im.image->bytes_per_line);
+        auto* row = reinterpret_cast<std::uint32_t*>(im.image->data + std::ptrdiff_t(y * z) *
+                                                                          im.image->bytes_per_line);
         for (int x = left; x <= right; ++x)
             for (int k = 0; k < z; ++k)
                 row[x * z + k] = p.pixels[y][x];
         for (int k = 1; k < z; ++k)
-            std::memcpy(reinterpret_cast<char*>(row) + std::ptrdiff_t(k) * im.image->bytes_per_line +
+            std::memcpy(reinterpret_cast<char*>(row) +
+                            std::ptrdiff_t(k) * im.image->bytes_per_line +
                             std::ptrdiff_t(left * z) * 4,
                         row + left * z, std::size_t((right - left + 1) * z) * 4);
     }

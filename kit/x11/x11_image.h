@@ -16,7 +16,7 @@ struct X11Image {
     int zoom = 1;
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
-    bool shared = false;     // the image is a MIT-SHM segment
+    bool shared = false;       // the image is a MIT-SHM segment
     bool over_picture = false; // that segment lies over the picture's own pages
     bool own_data = false;     // a zoomed image in plain memory of its own
 };

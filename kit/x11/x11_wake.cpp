@@ -34,7 +34,8 @@ void x11_wake_wait_begins() {
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
     waiter.store(gettid());
-    if (sched_setaffinity(0, sizeof one, &one) == 0) pinned_cpu.store(cpu, std::memory_order_release);
+    if (sched_setaffinity(0, sizeof one, &one) == 0)
+        pinned_cpu.store(cpu, std::memory_order_release);
 }
 
 void x11_wake_wait_ends() {

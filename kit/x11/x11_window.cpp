@@ -14,17 +14,18 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <mutex>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <pthread.h>
 #include <system_error>
 #include <thread>
 
+#include "kit/mouse.h"
 #include "kit/picture.h"
 #include "kit/x11/window_x11.h"
 #include "kit/x11/x11_events.h"
@@ -32,7 +33,6 @@
 #include "kit/x11/x11_property.h"
 #include "kit/x11/x11_scale.h"
 #include "kit/x11/x11_wake.h"
-#include "kit/mouse.h"
 
 namespace {
 
@@ -86,13 +86,13 @@ void name_window(Display* d, Window win, const char* title) {
     int length = 0;
     while (title[length])
         ++length;
-    XChangeProperty(d, win, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                    bytes, length);
+    XChangeProperty(d, win, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace, bytes,
+                    length);
     XClassHint cls{const_cast<char*>("velmora"), const_cast<char*>("Velmora")};
     XSetClassHint(d, win, &cls);
     const long pid = getpid();
-    XChangeProperty(d, win, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XChangeProperty(d, win, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 void fix_size(Display* d, Window win, int w, int h) {
@@ -237,8 +237,8 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
     a.border_pixel = 0;
     a.event_mask = EVENTS;
     a.bit_gravity = NorthWestGravity;
-    w.win = XCreateWindow(d, RootWindow(d, screen), left, top, unsigned(width), unsigned(height),
-                          0, CopyFromParent, InputOutput, visual,
+    w.win = XCreateWindow(d, RootWindow(d, screen), left, top, unsigned(width), unsigned(height), 0,
+                          CopyFromParent, InputOutput, visual,
                           CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity, &a);
     name_window(d, w.win, title);
     fix_size(d, w.win, width, height);
