@@ -47,6 +47,14 @@ bool in_range(int kind) {
     return kind >= MOUSE_FIRST_KIND && kind <= MOUSE_LAST_KIND;
 }
 
+std::atomic<const MouseSource*> source{nullptr};
+
+// Reports the source holds come in before anyone looks at the reports.
+void take_in() {
+    if (const MouseSource* src = source.load(std::memory_order_acquire)) src->drain();
+}
+
+
 // Decides what a left press becomes; the caller holds the lock.
 int left_press_kind(MouseState& s, int x, int y, unsigned time_ms) {
     const bool pairs =
@@ -114,6 +122,7 @@ void mouse_report(int kind, int x, int y, unsigned time_ms) {
 
 void mouse_clear(int kind) {
     if (!in_range(kind)) return;
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     s.queue[kind - MOUSE_FIRST_KIND].queued = false;
@@ -121,6 +130,7 @@ void mouse_clear(int kind) {
 
 bool mouse_queued(int kind) {
     if (!in_range(kind)) return false;
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.queue[kind - MOUSE_FIRST_KIND].queued;
@@ -128,6 +138,7 @@ bool mouse_queued(int kind) {
 
 bool mouse_peek(int kind, int* x, int* y) {
     if (!in_range(kind)) return false;
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
@@ -138,46 +149,47 @@ bool mouse_peek(int kind, int* x, int* y) {
 }
 
 int mouse_x() {
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.x;
 }
 
 int mouse_y() {
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.y;
 }
 
-namespace {
-std::atomic<void (*)()> wait_begins{nullptr}, wait_ends{nullptr};
-} // namespace
-
-void mouse_on_waits(void (*begins)(), void (*ends)()) {
-    wait_begins.store(begins);
-    wait_ends.store(ends);
+void mouse_set_source(const MouseSource* s) {
+    source.store(s, std::memory_order_release);
 }
 
 void mouse_wait_queued(int kind) {
     if (!in_range(kind)) return;
     MouseState& s = state();
+    const MouseSource* src = source.load(std::memory_order_acquire);
+    if (src && !src->serves(kind)) src = nullptr;
+    if (src) src->drain();
     std::unique_lock<std::mutex> g(s.lock);
     const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
     if (e.queued) return;
     ++s.waits_begun;
     if (s.waits_watchers > 0) s.waits_grew.notify_all();
+    if (src) { // the source's own wait, outside the lock: its reports take it
+        while (!e.queued) {
+            g.unlock();
+            src->wait();
+            src->drain();
+            g.lock();
+        }
+        return;
+    }
     int& waiters = s.kind_waiters[kind - MOUSE_FIRST_KIND];
     ++waiters;
-    void (*const begins)() = wait_begins.load();
-    if (begins) { // told outside the lock: the backend may take its time, reports go on
-        g.unlock();
-        begins();
-        g.lock();
-    }
     s.changed.wait(g, [&] { return e.queued; });
     --waiters;
-    g.unlock();
-    if (void (*const ends)() = wait_ends.load()) ends();
 }
 
 unsigned mouse_waits_begun() {

@@ -9,7 +9,6 @@
 #include "kit/picture.h"
 #include "kit/report_kinds.h"
 #include "kit/x11/window_x11.h"
-#include "kit/x11/x11_wake.h"
 #include "sys/early_end.h"
 
 namespace {
@@ -33,7 +32,6 @@ int button_kind(unsigned button, bool down) {
 
 void on_button(const X11Served& w, const XButtonEvent& e) {
     const int kind = button_kind(e.button, e.type == ButtonPress);
-    if (kind && e.type == ButtonPress) x11_wake_before_press();
     if (kind) mouse_report(kind, e.x / w.zoom, e.y / w.zoom, static_cast<unsigned>(e.time));
 }
 

@@ -25,14 +25,13 @@
 #include <system_error>
 #include <thread>
 
-#include "kit/mouse.h"
 #include "kit/picture.h"
 #include "kit/x11/window_x11.h"
+#include "kit/x11/x11_buttons.h"
 #include "kit/x11/x11_events.h"
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_property.h"
 #include "kit/x11/x11_scale.h"
-#include "kit/x11/x11_wake.h"
 
 namespace {
 
@@ -69,7 +68,8 @@ void hand_over_queued(Display* d) {
     if (XEventsQueued(d, QueuedAlready) > 0) wake_window_thread();
 }
 
-constexpr long EVENTS = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+constexpr long BUTTONS = ButtonPressMask | ButtonReleaseMask; // x11_buttons.h, where it opens
+constexpr long EVENTS = ExposureMask | PointerMotionMask |
                         KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
                         PropertyChangeMask;
 
@@ -170,7 +170,6 @@ int deferred_due_ms(X11Served& w) {
             timeout = deferred_due_ms(*w);
             XFlush(w->dpy);
         }
-        x11_wake_window_sleeps(); // where it sleeps, it most likely wakes
         if (poll(fds, 2, timeout) < 0) {
             if (errno != EINTR) usleep(100000); // rather than spin
             continue;
@@ -200,6 +199,7 @@ bool start_thread(X11Served& w, std::string* why) {
 }
 
 void close_all(X11Served& w) {
+    x11_buttons_close();
     x11_image_close(w.image);
     const int fd = wake_fd.exchange(-1);
     if (fd >= 0) close(fd);
@@ -235,7 +235,8 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
     XSetWindowAttributes a{};
     a.background_pixmap = None; // the picture paints it all; the server never clears it first
     a.border_pixel = 0;
-    a.event_mask = EVENTS;
+    const bool own_buttons = x11_buttons_open();
+    a.event_mask = own_buttons ? EVENTS : EVENTS | BUTTONS;
     a.bit_gravity = NorthWestGravity;
     w.win = XCreateWindow(d, RootWindow(d, screen), left, top, unsigned(width), unsigned(height), 0,
                           CopyFromParent, InputOutput, visual,
@@ -246,6 +247,7 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
     w.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
     w.wm_state = XInternAtom(d, "_NET_WM_STATE", False);
     XSetWMProtocols(d, w.win, &w.delete_window, 1);
+    if (own_buttons) x11_buttons_watch(w);
 
     const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd < 0 || !x11_image_open(w.image, d, w.win, visual, w.zoom)) {
@@ -263,7 +265,6 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
         close_all(w);
         return X11Opening::failed;
     }
-    mouse_on_waits(x11_wake_wait_begins, x11_wake_wait_ends);
     return X11Opening::opened;
 }
 
