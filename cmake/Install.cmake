@@ -6,6 +6,9 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The SDL backend's module, which the program loads from ../<libdir>/velmora where no X display
+# answers (kit/x11/backend_choice.cpp).
+install(TARGETS velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

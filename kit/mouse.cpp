@@ -3,6 +3,7 @@
 // through the pointer's motion.
 #include "kit/mouse.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -45,6 +46,14 @@ MouseState& state() {
 bool in_range(int kind) {
     return kind >= MOUSE_FIRST_KIND && kind <= MOUSE_LAST_KIND;
 }
+
+std::atomic<const MouseSource*> source{nullptr};
+
+// Reports the source holds come in before anyone looks at the reports.
+void take_in() {
+    if (const MouseSource* src = source.load(std::memory_order_acquire)) src->drain();
+}
+
 
 // Decides what a left press becomes; the caller holds the lock.
 int left_press_kind(MouseState& s, int x, int y, unsigned time_ms) {
@@ -113,6 +122,7 @@ void mouse_report(int kind, int x, int y, unsigned time_ms) {
 
 void mouse_clear(int kind) {
     if (!in_range(kind)) return;
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     s.queue[kind - MOUSE_FIRST_KIND].queued = false;
@@ -120,6 +130,7 @@ void mouse_clear(int kind) {
 
 bool mouse_queued(int kind) {
     if (!in_range(kind)) return false;
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.queue[kind - MOUSE_FIRST_KIND].queued;
@@ -127,6 +138,7 @@ bool mouse_queued(int kind) {
 
 bool mouse_peek(int kind, int* x, int* y) {
     if (!in_range(kind)) return false;
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
@@ -137,25 +149,43 @@ bool mouse_peek(int kind, int* x, int* y) {
 }
 
 int mouse_x() {
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.x;
 }
 
 int mouse_y() {
+    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.y;
 }
 
+void mouse_set_source(const MouseSource* s) {
+    source.store(s, std::memory_order_release);
+}
+
 void mouse_wait_queued(int kind) {
     if (!in_range(kind)) return;
     MouseState& s = state();
+    const MouseSource* src = source.load(std::memory_order_acquire);
+    if (src && !src->serves(kind)) src = nullptr;
+    if (src) src->drain();
     std::unique_lock<std::mutex> g(s.lock);
     const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
     if (e.queued) return;
     ++s.waits_begun;
     if (s.waits_watchers > 0) s.waits_grew.notify_all();
+    if (src) { // the source's own wait, outside the lock: its reports take it
+        while (!e.queued) {
+            g.unlock();
+            src->wait();
+            src->drain();
+            g.lock();
+        }
+        return;
+    }
     int& waiters = s.kind_waiters[kind - MOUSE_FIRST_KIND];
     ++waiters;
     s.changed.wait(g, [&] { return e.queued; });

@@ -21,6 +21,18 @@ int mouse_x();
 int mouse_y();
 
 void mouse_wait_queued(int kind); // blocks until a report of that kind is queued; no other wakes it
+// A backend whose button reports arrive on a stream of their own may leave that stream to the
+// threads that look at the reports: drain() hands in what has arrived, on the caller's thread,
+// before every look (clear, queued, peek, position) and in a wait; a wait for a kind it
+// serves() sleeps in its wait() until more may have arrived, instead of in the core's
+// condition variable. So the press wakes the waiting thread itself. Null for none; set once,
+// at the window's opening.
+struct MouseSource {
+    void (*drain)();
+    bool (*serves)(int kind);
+    void (*wait)();
+};
+void mouse_set_source(const MouseSource* source);
 
 // The blocking waits mouse_wait_queued has begun so far, and a wait until they are more than
 // `after` (false on time-out): a backend that plays a test's mouse, the headless window, posts

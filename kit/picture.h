@@ -6,6 +6,7 @@
 
 constexpr int PICTURE_W = 640;
 constexpr int PICTURE_H = 480;
+constexpr int PICTURE_PAGE = 4096;
 
 // Columns left..right and rows top..bottom of the picture; nothing at all while !any. All zero
 // bytes when empty, so that the picture keeps living in zeroed static memory.
@@ -15,9 +16,12 @@ struct PictureBox {
 };
 
 struct Picture {
-    std::mutex lock;                              // taken by every drawing call and every repaint
-    std::uint32_t pixels[PICTURE_H][PICTURE_W]{}; // 0x00RRGGBB
-    std::uint32_t colour = 0;                     // current colour as a triple (white once open)
+    std::mutex lock; // taken by every drawing call and every repaint
+    // 0x00RRGGBB, on whole pages of their own (640 x 480 x 4 bytes is exactly 300 pages), so
+    // that a backend may lay a shared-memory segment over them and the window system read the
+    // picture where it is drawn.
+    alignas(PICTURE_PAGE) std::uint32_t pixels[PICTURE_H][PICTURE_W]{};
+    std::uint32_t colour = 0; // current colour as a triple (white once open)
     // Something drawn since the picture was last all black. A picture still black is not
     // cleared again, so its pages stay untouched: an editor that has drawn nothing yet pays
     // no memory for its picture.

@@ -74,6 +74,7 @@ BENCHMARK(BM_insert_lines)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000) // past the wrap of the 32-bit millisecond clock of the scripted mouse
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

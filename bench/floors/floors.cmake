@@ -2,16 +2,20 @@
 # memory at the first prompt, a session on the window, a save.
 find_package(X11 REQUIRED)
 add_executable(xlib_floor ${CMAKE_CURRENT_LIST_DIR}/xlib_floor.cpp)
-target_link_libraries(xlib_floor PRIVATE X11::X11)
+target_link_libraries(xlib_floor PRIVATE X11::X11 X11::Xext)
+
+# What SDL2's libraries cost before main, in a program that does nothing else.
+add_executable(sdl_linked_empty ${CMAKE_CURRENT_LIST_DIR}/sdl_linked_empty.c)
+target_link_libraries(sdl_linked_empty PRIVATE PkgConfig::SDL2)
 
 add_executable(startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)
-add_dependencies(startup_probe bare_window velmora)
+add_dependencies(startup_probe bare_window sdl_linked_empty xlib_floor velmora)
 
 add_executable(bench_save_probe ${CMAKE_CURRENT_LIST_DIR}/save_probe.cpp)
 target_link_libraries(bench_save_probe PRIVATE velmora_drawing_file velmora_run_globals velmora_sys)
 
 set_target_properties(bench_save_probe PROPERTIES OUTPUT_NAME save_probe)
-set_target_properties(xlib_floor startup_probe bench_save_probe PROPERTIES
+set_target_properties(xlib_floor sdl_linked_empty startup_probe bench_save_probe PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
 
 # The session probe sees the line arrive through the DAMAGE extension (libxdamage-dev).

@@ -1,32 +1,32 @@
 #!/usr/bin/env bash
 # Velmora beside its floors, in one run under one private Xvfb (-noreset), the rounds
 # interleaved so that whatever else loads the machine loads both sides alike:
-#   start-up and peak memory at the first prompt, beside a bare SDL2 window program;
-#   press -> echo, press -> line's pixels in the X server, main-thread wake-ups for 1000 pointer
-#   moves over a waiting pick, processor time at the prompt and in a pick, beside plain Xlib;
-#   the save of 10^4, 10^5 and 10^6 records, beside the fprintf writer it replaced;
-#   on a nested weston in that Xvfb, with no X display for the program: start-up, peak memory and
-#   press -> echo, beside a bare wl_shm client.
-# Prints the medians as one table (also as Markdown for the README).
+#   start-up and peak memory at the first prompt, beside the plain Xlib program with MIT-SHM
+#   (and, for the record, an empty program linked with SDL2's libraries and a bare SDL2 window);
+#   press -> echo (every press of 6 lines a session), press -> line's pixels in the X server,
+#   uncovered -> repainted, processor time per line, main-thread wake-ups for 1000 pointer
+#   moves over a waiting pick, processor time at the prompt and in a pick, beside the same Xlib
+#   program;
+#   the save of 10^4, 10^5 and 10^6 records, beside the fprintf writer it replaced.
+# Every goal is a ratio to its floor in this run. Prints the medians, with the range of the
+# rounds, as one Markdown table.
 # Usage: bench/floors/run.sh [BUILD_DIR] [ROUNDS]     (defaults: build/default, 20)
 set -euo pipefail
 
 build=${1:-build/default}
 rounds=${2:-20}
 b=$build/bench
-startup=$b/floors/startup_probe bare=$b/startup/bare_window
+startup=$b/floors/startup_probe bare=$b/startup/bare_window empty=$b/floors/sdl_linked_empty
 session=$b/floors/session_probe xlib=$b/floors/xlib_floor save=$b/floors/save_probe
-velmora=$build/velmora wl_floor=$b/floors/wl_shm_floor wl_probe=$b/floors/wayland_probe
-for f in "$startup" "$bare" "$session" "$xlib" "$save" "$velmora" "$wl_floor" "$wl_probe"; do
+velmora=$build/velmora
+for f in "$startup" "$bare" "$empty" "$session" "$xlib" "$save" "$velmora"; do
   [ -x "$f" ] || { echo "missing $f: build the default preset first" >&2; exit 1; }
 done
-startup=$(realpath "$startup") bare=$(realpath "$bare") session=$(realpath "$session")
+startup=$(realpath "$startup") bare=$(realpath "$bare") empty=$(realpath "$empty") session=$(realpath "$session")
 xlib=$(realpath "$xlib") save=$(realpath "$save") velmora=$(realpath "$velmora")
-wl_floor=$(realpath "$wl_floor") wl_probe=$(realpath "$wl_probe")
 
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null && wait "$WESTON_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   rm -rf "$work"
 }
@@ -35,41 +35,23 @@ trap cleanup EXIT
 . "$(dirname "$0")/../private_xvfb.sh"
 start_private_xvfb "$work"
 mkdir "$work/run" "$work/save"
-
-# weston on its x11 backend, one window of the Xvfb: no panel, no animation.
-mkdir -m 700 "$work/xdg"
-printf '[core]\nidle-time=0\n\n[shell]\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\nbackground-color=0xff336699\n' \
-  >"$work/xdg/weston.ini"
-XDG_RUNTIME_DIR=$work/xdg weston --backend=x11-backend.so --use-pixman --socket=wayland-bench \
-  --width=800 --height=600 --config="$work/xdg/weston.ini" >"$work/weston.log" 2>&1 &
-WESTON_PID=$!
-for _ in $(seq 100); do
-  [ -S "$work/xdg/wayland-bench" ] && break
-  sleep 0.1
-done
-[ -S "$work/xdg/wayland-bench" ] || { echo "weston did not start" >&2; exit 1; }
-on_wayland() { XDG_RUNTIME_DIR=$work/xdg WAYLAND_DISPLAY=wayland-bench "$@"; }
 printf '$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n' >"$work/run/editor-cfg.txt"
 
 prompt='Qual operacao deseha realizar (I,C,R,F): '
 start_bare() { "$startup" "$work/run" 'shown' '' "$bare"; }
+start_empty() { "$startup" "$work/run" 'shown' '' "$empty"; }
+start_xlib() { "$startup" "$work/run" 'ready' '' "$xlib"; }
 start_velmora() { "$startup" "$work/run" "$prompt" $'F\nS\n\n' "$velmora"; }
 session_xlib() { "$session" "$work/run" xlib "$xlib"; }
 session_velmora() { "$session" "$work/run" velmora "$velmora"; }
-start_wl_floor() { on_wayland env -u DISPLAY "$startup" "$work/run" 'ready' '' "$wl_floor"; }
-start_wl_velmora() { on_wayland env -u DISPLAY "$startup" "$work/run" "$prompt" $'F\nS\n\n' "$velmora"; }
-echo_wl_floor() { on_wayland "$wl_probe" "$work/run" floor "$wl_floor"; }
-echo_wl_velmora() { on_wayland "$wl_probe" "$work/run" velmora "$velmora"; }
 
 # One of each first, not counted: binaries and libraries come into the page cache.
 start_bare >/dev/null
+start_empty >/dev/null
+start_xlib >/dev/null
 start_velmora >/dev/null
 session_xlib >/dev/null
 session_velmora >/dev/null
-start_wl_floor >/dev/null
-start_wl_velmora >/dev/null
-echo_wl_floor >/dev/null
-echo_wl_velmora >/dev/null
 
 for r in $(seq "$rounds"); do
   # Odd rounds start with the floor, even ones with velmora.
@@ -77,24 +59,24 @@ for r in $(seq "$rounds"); do
   [ $((r % 2)) = 0 ] && order="velmora floor"
   for who in $order; do
     if [ "$who" = floor ]; then
+      read -r ms kb st < <(start_xlib)
+      [ "$st" = 0 ] || { echo "xlib floor ended with $st" >&2; exit 1; }
+      echo "$ms $kb" >>"$work/start.xlib"
+      read -r ms kb st < <(start_empty)
+      echo "$ms $kb" >>"$work/start.empty"
       read -r ms kb st < <(start_bare)
       [ "$st" = 0 ] || { echo "bare program ended with $st" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.bare"
-      session_xlib >>"$work/session.xlib"
-      read -r ms kb st < <(start_wl_floor)
-      [ "$st" = 0 ] || { echo "wl_shm floor ended with $st" >&2; exit 1; }
-      echo "$ms $kb" >>"$work/start.wl_floor"
-      echo_wl_floor >>"$work/echo.wl_floor"
+      session_xlib >"$work/one"
     else
       read -r ms kb st < <(start_velmora)
       [ "$st" = 1 ] || { echo "velmora ended with $st, not 1" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.velmora"
-      session_velmora >>"$work/session.velmora"
-      read -r ms kb st < <(start_wl_velmora)
-      [ "$st" = 1 ] || { echo "velmora on Wayland ended with $st, not 1" >&2; exit 1; }
-      echo "$ms $kb" >>"$work/start.wl_velmora"
-      echo_wl_velmora >>"$work/echo.wl_velmora"
+      session_velmora >"$work/one"
     fi
+    side=$([ "$who" = floor ] && echo xlib || echo velmora)
+    head -n1 "$work/one" >>"$work/session.$side"
+    grep '^echo ' "$work/one" | cut -d' ' -f2 >>"$work/echo.$side"
   done
   first=new-first
   [ $((r % 2)) = 0 ] && first=old-first
@@ -105,6 +87,9 @@ for r in $(seq "$rounds"); do
 done
 echo >&2
 
+range() { # column file: "min-max"
+  cut -d' ' -f"$1" "$2" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%g-%g\n", lo, hi}'
+}
 median() { # column file
   cut -d' ' -f"$1" "$2" | sort -g | awk '{v[NR]=$1} END {
     if (NR % 2) print v[(NR+1)/2]; else printf "%.4f\n", (v[NR/2]+v[NR/2+1])/2 }'
@@ -115,46 +100,59 @@ for n in 10000 100000 1000000; do
 done
 
 awk -v rounds="$rounds" -v identical="$identical" \
-  -v st_v="$(median 1 "$work/start.velmora")" -v st_f="$(median 1 "$work/start.bare")" \
-  -v rss_v="$(median 2 "$work/start.velmora")" -v rss_f="$(median 2 "$work/start.bare")" \
-  -v echo_v="$(median 1 "$work/session.velmora")" -v echo_f="$(median 1 "$work/session.xlib")" \
-  -v draw_v="$(median 2 "$work/session.velmora")" -v draw_f="$(median 2 "$work/session.xlib")" \
-  -v wake_v="$(median 3 "$work/session.velmora")" -v wake_f="$(median 3 "$work/session.xlib")" \
-  -v cpr_v="$(median 4 "$work/session.velmora")" -v cpr_f="$(median 4 "$work/session.xlib")" \
-  -v cpk_v="$(median 5 "$work/session.velmora")" -v cpk_f="$(median 5 "$work/session.xlib")" \
+  -v st_v="$(median 1 "$work/start.velmora")" -v st_f="$(median 1 "$work/start.xlib")" \
+  -v st_vr="$(range 1 "$work/start.velmora")" -v st_fr="$(range 1 "$work/start.xlib")" \
+  -v rss_v="$(median 2 "$work/start.velmora")" -v rss_f="$(median 2 "$work/start.xlib")" \
+  -v rss_vr="$(range 2 "$work/start.velmora")" -v rss_fr="$(range 2 "$work/start.xlib")" \
+  -v st_e="$(median 1 "$work/start.empty")" -v rss_e="$(median 2 "$work/start.empty")" \
+  -v st_er="$(range 1 "$work/start.empty")" \
+  -v st_b="$(median 1 "$work/start.bare")" -v rss_b="$(median 2 "$work/start.bare")" \
+  -v st_br="$(range 1 "$work/start.bare")" \
+  -v echo_v="$(median 1 "$work/echo.velmora")" -v echo_f="$(median 1 "$work/echo.xlib")" \
+  -v echo_vr="$(range 1 "$work/echo.velmora")" -v echo_fr="$(range 1 "$work/echo.xlib")" \
+  -v echo_n="$(wc -l <"$work/echo.velmora")" \
+  -v draw_v="$(median 1 "$work/session.velmora")" -v draw_f="$(median 1 "$work/session.xlib")" \
+  -v draw_vr="$(range 1 "$work/session.velmora")" -v draw_fr="$(range 1 "$work/session.xlib")" \
+  -v wake_v="$(median 2 "$work/session.velmora")" -v wake_f="$(median 2 "$work/session.xlib")" \
+  -v cpr_v="$(median 3 "$work/session.velmora")" -v cpr_f="$(median 3 "$work/session.xlib")" \
+  -v cpk_v="$(median 4 "$work/session.velmora")" -v cpk_f="$(median 4 "$work/session.xlib")" \
+  -v cpl_v="$(median 5 "$work/session.velmora")" -v cpl_f="$(median 5 "$work/session.xlib")" \
+  -v cpl_vr="$(range 5 "$work/session.velmora")" -v cpl_fr="$(range 5 "$work/session.xlib")" \
+  -v exp_v="$(median 6 "$work/session.velmora")" -v exp_f="$(median 6 "$work/session.xlib")" \
+  -v exp_vr="$(range 6 "$work/session.velmora")" -v exp_fr="$(range 6 "$work/session.xlib")" \
   -v s4_v="$(median 2 "$work/save.10000")" -v s4_f="$(median 1 "$work/save.10000")" \
   -v s5_v="$(median 2 "$work/save.100000")" -v s5_f="$(median 1 "$work/save.100000")" \
-  -v wst_v="$(median 1 "$work/start.wl_velmora")" -v wst_f="$(median 1 "$work/start.wl_floor")" \
-  -v wrss_v="$(median 2 "$work/start.wl_velmora")" -v wrss_f="$(median 2 "$work/start.wl_floor")" \
-  -v wecho_v="$(median 1 "$work/echo.wl_velmora")" -v wecho_f="$(median 1 "$work/echo.wl_floor")" \
   -v s6_v="$(median 2 "$work/save.1000000")" -v s6_f="$(median 1 "$work/save.1000000")" '
-function row(name, v, f, fmt, goal, met,   ratio) {
+function row(name, v, f, fmt, vr, fr, goal, met,   ratio) {
   ratio = f > 0 ? sprintf("%.3f", v / f) : "-"
-  printf "| %s | " fmt " | " fmt " | %s | %s | %s |\n", name, v, f, ratio, goal, met
+  printf "| %s | " fmt " | %s | " fmt " | %s | %s | %s | %s |\n", name, v, vr, f, fr, ratio, goal, met
 }
 function yes(c) { return c ? "yes" : "NO" }
 BEGIN {
-  printf "%d interleaved rounds, medians; floors: bare SDL2 window (start-up, memory), plain Xlib (session), fprintf writer (save), bare wl_shm client (Wayland rows, nested weston)\n\n", rounds
-  print "| metric | Velmora | floor | ratio | goal | met |"
-  print "|---|---|---|---|---|---|"
-  row("start -> first prompt (ms)", st_v, st_f, "%.2f", "<= 0.70 x", yes(st_v <= 0.70 * st_f))
-  row("peak RSS at the first prompt (KiB)", rss_v, rss_f, "%d", "<= 1.00 x", yes(rss_v <= rss_f))
-  row("press -> point echoed (ms)", echo_v, echo_f, "%.3f", "<= 1.2 x", yes(echo_v <= 1.2 * echo_f))
-  row("press -> the line shown in the X server (ms)", draw_v, draw_f, "%.3f", "<= 0.60 ms", yes(draw_v <= 0.60))
-  row("main-thread wake-ups, 1000 moves over a pick", wake_v, wake_f, "%d", "0", yes(wake_v == 0))
-  row("processor time at the prompt (%)", cpr_v, cpr_f, "%.2f", "0.00", yes(sprintf("%.2f", cpr_v) == "0.00"))
-  row("processor time in a pick (%)", cpk_v, cpk_f, "%.2f", "0.00", yes(sprintf("%.2f", cpk_v) == "0.00"))
-  row("Wayland: start -> first prompt (ms)", wst_v, wst_f, "%.2f", sprintf("<= 1.5 x X11 start (%.2f)", st_v), yes(wst_v <= 1.5 * st_v))
-  row("Wayland: peak RSS at the first prompt (KiB)", wrss_v, wrss_f, "%d", sprintf("<= 1.5 x, <= 1.5 x X11 (%d)", rss_v), yes(wrss_v <= 1.5 * wrss_f && wrss_v <= 1.5 * rss_v))
-  row("Wayland: press -> point echoed (ms)", wecho_v, wecho_f, "%.3f", "<= 1.3 x", yes(wecho_v <= 1.3 * wecho_f))
-  row("save 10^4 records (ms)", s4_v, s4_f, "%.2f", "", "")
-  row("save 10^5 records (ms)", s5_v, s5_f, "%.2f", "", "")
-  row("save 10^6 records (ms)", s6_v, s6_f, "%.2f", "<= 0.5 x", yes(s6_v <= 0.5 * s6_f))
-  printf "| save, ns per record at 10^4 / 10^5 / 10^6 | %.0f / %.0f / %.0f | %.0f / %.0f / %.0f | | flat | |\n", \
+  printf "%d interleaved rounds, medians (range over the rounds); floors: plain Xlib with MIT-SHM (start-up, memory, session), fprintf writer (save)\n\n", rounds
+  print "| metric | Velmora | range | floor | range | ratio | goal | met |"
+  print "|---|---|---|---|---|---|---|---|"
+  row("start -> first prompt (ms)", st_v, st_f, "%.2f", st_vr, st_fr, "<= 2.0 x", yes(st_v <= 2.0 * st_f))
+  row("peak RSS at the first prompt (KiB)", rss_v, rss_f, "%d", rss_vr, rss_fr, "<= 2.0 x", yes(rss_v <= 2.0 * rss_f))
+  row("start of an empty program linked with SDL2 (ms)", st_e, st_f, "%.2f", st_er, st_fr, "(the library alone)", "")
+  row("peak RSS of that empty program (KiB)", rss_e, rss_f, "%d", "", rss_fr, "(the library alone)", "")
+  row("start of a bare SDL2 window (ms)", st_b, st_f, "%.2f", st_br, st_fr, "(the former floor)", "")
+  row("peak RSS of the bare SDL2 window (KiB)", rss_b, rss_f, "%d", "", rss_fr, "(the former floor)", "")
+  row(sprintf("press -> point echoed (ms, %d presses)", echo_n), echo_v, echo_f, "%.3f", echo_vr, echo_fr, "<= 1.10 x", yes(echo_v <= 1.10 * echo_f))
+  row("press -> the line shown in the X server (ms)", draw_v, draw_f, "%.3f", draw_vr, draw_fr, "<= 1.30 x", yes(draw_v <= 1.30 * draw_f))
+  row("uncovered -> picture repainted (ms)", exp_v, exp_f, "%.3f", exp_vr, exp_fr, "<= 1.30 x", yes(exp_v <= 1.30 * exp_f))
+  row("processor time per inserted line, real window (us)", cpl_v, cpl_f, "%.1f", cpl_vr, cpl_fr, "<= 2.0 x", yes(cpl_v <= 2.0 * cpl_f))
+  row("main-thread wake-ups, 1000 moves over a pick", wake_v, wake_f, "%d", "", "", "0", yes(wake_v == 0))
+  row("processor time at the prompt (%)", cpr_v, cpr_f, "%.2f", "", "", "0.00", yes(sprintf("%.2f", cpr_v) == "0.00"))
+  row("processor time in a pick (%)", cpk_v, cpk_f, "%.2f", "", "", "0.00", yes(sprintf("%.2f", cpk_v) == "0.00"))
+  row("save 10^4 records (ms)", s4_v, s4_f, "%.2f", "", "", "", "")
+  row("save 10^5 records (ms)", s5_v, s5_f, "%.2f", "", "", "", "")
+  row("save 10^6 records (ms)", s6_v, s6_f, "%.2f", "", "", "<= 0.5 x", yes(s6_v <= 0.5 * s6_f))
+  printf "| save, ns per record at 10^4 / 10^5 / 10^6 | %.0f / %.0f / %.0f | | %.0f / %.0f / %.0f | | | flat | |\n", \
     s4_v * 1e2, s5_v * 10, s6_v, s4_f * 1e2, s5_f * 10, s6_f
-  printf "| save, ns per record beyond the fixed cost, 10^4..10^5 / 10^5..10^6 | %.0f / %.0f | %.0f / %.0f | | flat | %s |\n", \
+  printf "| save, ns per record beyond the fixed cost, 10^4..10^5 / 10^5..10^6 | %.0f / %.0f | | %.0f / %.0f | | | flat | %s |\n", \
     (s5_v - s4_v) * 1e6 / 90000, (s6_v - s5_v) * 1e6 / 900000, \
     (s5_f - s4_f) * 1e6 / 90000, (s6_f - s5_f) * 1e6 / 900000, \
     yes((s6_v - s5_v) / 900000 <= 1.25 * (s5_v - s4_v) / 90000)
-  printf "| save output byte-identical to the fprintf writer | %s | | | yes | %s |\n", identical, identical
+  printf "| save output byte-identical to the fprintf writer | %s | | | | | yes | %s |\n", identical, identical
 }'

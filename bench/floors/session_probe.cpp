@@ -2,15 +2,19 @@
 // window (velmora, or the Xlib floor), and measures, with real XTest input:
 //   the processor time it takes while it waits at its prompt and while a pick waits (percent),
 //   the wake-ups of its main thread while the pointer moves 1000 times over the waiting pick,
-//   press -> the point's echo on its standard output (ms),
-//   press -> the line's pixels in the X server, seen through the DAMAGE extension (ms).
+//   for each of INSERTS lines (two presses each): press -> the point's echo on its standard
+//   output (ms), press -> the line's pixels in the X server, seen through the DAMAGE extension
+//   (ms), and the processor time the program took over all of them, per line (us),
+//   a covering window taken away -> the whole picture put again (expose -> repaint, ms).
 // Usage: session_probe DIR velmora|xlib PROGRAM
-// Prints "ECHO_MS DRAW_MS WAKEUPS CPU_PROMPT_PCT CPU_PICK_PCT" on one line; exits 1 on failure.
+// Prints "DRAW_MS WAKEUPS CPU_PROMPT_PCT CPU_PICK_PCT CPU_US_PER_LINE EXPOSE_MS" on one line (the
+// median draw), then "echo MS" for each press; exits 1 on failure.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "probe_child.h"
 
@@ -138,6 +143,51 @@ double await_damage(Display* d, int damage_event) {
     }
 }
 
+void drain(Display* d) {
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+    }
+}
+
+// Waits until both `text` shows on the child's output after byte `from` and the window reports
+// damage; the time each was seen.
+void await_echo_and_damage(Display* d, int damage_event, const std::string& text, std::size_t from,
+                           double* echo_at, double* damage_at) {
+    *echo_at = *damage_at = -1;
+    char buf[4096];
+    while (*echo_at < 0 || *damage_at < 0) {
+        while (*damage_at < 0 && XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == damage_event + XDamageNotify) *damage_at = now_ms();
+        }
+        if (*echo_at < 0 && seen.find(text, from) != std::string::npos) *echo_at = now_ms();
+        if (*echo_at >= 0 && *damage_at >= 0) return;
+        pollfd p[2] = {{child_out, POLLIN, 0}, {ConnectionNumber(d), POLLIN, 0}};
+        if (poll(p, 2, 5000) <= 0) fail("neither the echo nor the line came");
+        if (p[0].revents) {
+            const ssize_t n = read(child_out, buf, sizeof buf);
+            if (n <= 0) fail("output ended");
+            seen.append(buf, std::size_t(n));
+        }
+    }
+}
+
+std::string echo_text(bool velmora, int n, int x, int y) {
+    if (!velmora) return "press " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return "Selecionando ponto" + std::to_string(n) + ":  X= " + std::to_string(x) +
+           " Y= " + std::to_string(y) + "\n";
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+constexpr int INSERTS = 6;
+
 std::uint32_t pixel(Display* d, Window w, int x, int y) {
     XImage* im = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!im) return 0;
@@ -189,38 +239,68 @@ int main(int argc, char** argv) {
     sleep_ms(100);
     const long wakeups = main_thread_switches(probe_child) - s0;
 
-    const int x1 = 100, y1 = 120, x2 = 300, y2 = 250;
-    XTestFakeMotionEvent(d, -1, wx + x1, wy + y1, CurrentTime);
-    XSync(d, False);
-    sleep_ms(20);
-    std::size_t from = seen.size();
-    double t0 = now_ms();
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XFlush(d);
-    const std::string echo1 = velmora ? "Selecionando ponto1:  X= 100 Y= 120\n" : "press 100 120\n";
-    const double echo_ms = await_output(echo1, from) - t0;
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XTestFakeMotionEvent(d, -1, wx + x2, wy + y2, CurrentTime);
-    XSync(d, False);
-    sleep_ms(20);
+    std::vector<double> echoes, draws;
+    const double cpu0 = cpu_ns(probe_child);
+    for (int i = 0; i < INSERTS; ++i) {
+        const int x1 = 100 + 20 * i, y1 = 120, x2 = 300 + 20 * i, y2 = 250;
+        if (velmora && i > 0) {
+            const std::size_t from = seen.size();
+            say("I\nL\n");
+            await_output("Use o mouse para selecionar os pontos...\n", from);
+        }
+        XTestFakeMotionEvent(d, -1, wx + x1, wy + y1, CurrentTime);
+        XSync(d, False);
+        sleep_ms(20);
+        std::size_t from = seen.size();
+        double t0 = now_ms();
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XFlush(d);
+        echoes.push_back(await_output(echo_text(velmora, 1, x1, y1), from) - t0);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XTestFakeMotionEvent(d, -1, wx + x2, wy + y2, CurrentTime);
+        XSync(d, False);
+        sleep_ms(20);
 
+        XDamageSubtract(d, damage, None, None);
+        XSync(d, False);
+        drain(d);
+        from = seen.size();
+        t0 = now_ms();
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XFlush(d);
+        double echo_at = 0, damage_at = 0;
+        await_echo_and_damage(d, damage_event, echo_text(velmora, 2, x2, y2), from, &echo_at,
+                              &damage_at);
+        echoes.push_back(echo_at - t0);
+        draws.push_back(damage_at - t0);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XSync(d, False);
+        if (velmora) await_output("Qual operacao deseha realizar (I,C,R,F): ", from);
+        sleep_ms(20);
+        if (pixel(d, w, x2, y2) == 0) fail("the line is not in the window");
+    }
+    const double cpu_per_line_us = (cpu_ns(probe_child) - cpu0) / 1e3 / INSERTS;
+
+    // Uncovered: the server paints nothing itself (no background), so the first damage is the
+    // program's repaint.
+    XSetWindowAttributes over{};
+    over.override_redirect = True;
+    over.background_pixel = 0x3366CC;
+    const Window cover =
+        XCreateWindow(d, DefaultRootWindow(d), wx, wy, 640, 480, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &over);
+    XMapWindow(d, cover);
+    XSync(d, False);
+    sleep_ms(30);
     XDamageSubtract(d, damage, None, None);
     XSync(d, False);
-    while (XPending(d)) {
-        XEvent e;
-        XNextEvent(d, &e);
-    }
-    from = seen.size();
-    t0 = now_ms();
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    drain(d);
+    const double t_uncover = now_ms();
+    XDestroyWindow(d, cover);
     XFlush(d);
-    const double draw_ms = await_damage(d, damage_event) - t0;
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-    await_output(velmora ? "Qual operacao deseha realizar (I,C,R,F): " : "press 300 250\n", from);
+    const double expose_ms = await_damage(d, damage_event) - t_uncover;
     sleep_ms(20);
-    if (pixel(d, w, (x1 + x2) / 2, (y1 + y2) / 2 + 0) == 0 && pixel(d, w, x2, y2) == 0)
-        fail("the line is not in the window");
+    if (pixel(d, w, 300, 250) == 0) fail("the picture did not come back");
 
     if (velmora) say("F\nS\n\n");
     close(child_in);
@@ -229,6 +309,9 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     waitpid(probe_child, &status, 0);
-    std::printf("%.4f %.4f %ld %.3f %.3f\n", echo_ms, draw_ms, wakeups, cpu_prompt, cpu_pick);
+    std::printf("%.4f %ld %.3f %.3f %.2f %.4f\n", median(draws), wakeups, cpu_prompt, cpu_pick,
+                cpu_per_line_us, expose_ms);
+    for (double e : echoes)
+        std::printf("echo %.4f\n", e);
     return 0;
 }

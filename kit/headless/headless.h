@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-void headless_reset(); // no window, black picture, colour 15, empty queues, (0,0)
+void headless_reset(); // no window, black picture, colour 15, empty queues, (0,0), no time yet
 void headless_fail_open(const char* why); // the next initwindow fails with this description
 void headless_report(int kind, int x, int y, unsigned time_ms); // one raw report
 void headless_click(int x, int y); // left press and release there; never a double click

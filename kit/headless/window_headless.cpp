@@ -2,6 +2,7 @@
 // test, and "Error" boxes go to standard error. A test posts its click once a pick waits for
 // it, as the core counts the waits, or has every pick answered at once from a source of its own.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -16,7 +17,11 @@ namespace {
 std::mutex lock;
 bool fail_next = false;
 std::string fail_why;
-unsigned last_time = 0; // the newest report time handed in
+// The newest report time handed in. The clock is the window system's 32-bit milliseconds, which
+// wrap after 49.7 days (or, for a scripted mouse, after some 860,000 clicks): later means a
+// difference of less than half the clock's range ahead.
+bool any_time = false;
+unsigned last_time = 0;
 // The waits begun up to the last click: a pick waits once before its press, so a wait beyond
 // these is a pick that still wants its click.
 unsigned answered_waits = 0;
@@ -26,7 +31,8 @@ unsigned picks_answered = 0;
 void post(int kind, int x, int y, unsigned time_ms) {
     {
         std::lock_guard<std::mutex> g(lock);
-        last_time = std::max(last_time, time_ms);
+        if (!any_time || static_cast<std::int32_t>(time_ms - last_time) > 0) last_time = time_ms;
+        any_time = true;
     }
     mouse_report(kind, x, y, time_ms);
 }
@@ -72,6 +78,8 @@ void headless_reset() {
         fail_why.clear();
         pick_source = nullptr;
         picks_answered = 0;
+        any_time = false;
+        last_time = 0;
     }
     kit_reset();
     std::lock_guard<std::mutex> g(lock);

@@ -12,7 +12,7 @@
 #include "kit/picture.h"
 #include "kit/report_kinds.h"
 #include "kit/sdl/window_sdl_present.h"
-#include "kit/sdl/window_x11.h"
+#include "kit/sdl/window_sdl_x11.h"
 #include "kit/sdl/x11_events.h"
 #include "sys/early_end.h"
 

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "kit/sdl/window_x11.h"
+#include "kit/sdl/window_sdl_x11.h"
 
 void place_window(SDL_Window* window, int left, int top) {
     // Before the window is framed, a position is its outer corner.

@@ -86,16 +86,21 @@ struct SecondPress {
 
 class DoubleClickTest : public KitTest, public ::testing::WithParamInterface<SecondPress> {};
 
+// The same rule where the window system's 32-bit millisecond clock wraps between the presses.
 TEST_P(DoubleClickTest, SecondPress) {
     const SecondPress& c = GetParam();
-    const unsigned t0 = 5000;
-    headless_report(WM_LBUTTONDOWN, 100, 100, t0);
-    if (c.released) headless_report(WM_LBUTTONUP, 100, 100, t0 + 1);
-    clearmouseclick(WM_LBUTTONDOWN);
-    headless_report(WM_LBUTTONDOWN, 100 + c.dx, 100 + c.dy, t0 + c.after_ms);
-    EXPECT_EQ(ismouseclick(WM_LBUTTONDOWN), c.expected == WM_LBUTTONDOWN);
-    EXPECT_EQ(ismouseclick(WM_LBUTTONDBLCLK), c.expected == WM_LBUTTONDBLCLK);
-    EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(100 + c.dx, 100 + c.dy));
+    for (const unsigned t0 : {5000u, 0xFFFFFFFFu - 100}) {
+        SCOPED_TRACE(t0);
+        headless_reset();
+        ASSERT_EQ(initwindow(640, 480), 0);
+        headless_report(WM_LBUTTONDOWN, 100, 100, t0);
+        if (c.released) headless_report(WM_LBUTTONUP, 100, 100, t0 + 1);
+        clearmouseclick(WM_LBUTTONDOWN);
+        headless_report(WM_LBUTTONDOWN, 100 + c.dx, 100 + c.dy, t0 + c.after_ms);
+        EXPECT_EQ(ismouseclick(WM_LBUTTONDOWN), c.expected == WM_LBUTTONDOWN);
+        EXPECT_EQ(ismouseclick(WM_LBUTTONDBLCLK), c.expected == WM_LBUTTONDBLCLK);
+        EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(100 + c.dx, 100 + c.dy));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,6 +167,18 @@ TEST_F(MouseTest, ClicksOfTheTestWindowAreNeverDoubleClicks) {
     EXPECT_FALSE(ismouseclick(WM_LBUTTONDBLCLK));
     EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN));
     EXPECT_TRUE(ismouseclick(WM_LBUTTONUP));
+}
+
+// Past the wrap of the clock too: the scripted mouse of a long run clicks on after it.
+TEST_F(MouseTest, ClicksOfTheTestWindowAreNeverDoubleClicksAcrossTheClocksWrap) {
+    headless_report(WM_LBUTTONDOWN, 40, 40, 0xFFFFFFFFu - 3000);
+    headless_report(WM_LBUTTONUP, 40, 40, 0xFFFFFFFFu - 2990);
+    for (int i = 0; i < 5; ++i) {
+        clearmouseclick(WM_LBUTTONDOWN);
+        headless_click(40, 40);
+        EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN)) << "click " << i;
+        EXPECT_FALSE(ismouseclick(WM_LBUTTONDBLCLK)) << "click " << i;
+    }
 }
 
 TEST_F(MouseTest, OpeningStartsFromAFreshState) {

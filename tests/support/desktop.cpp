@@ -14,7 +14,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include "kit/sdl/x11_property.h"
+#include "kit/x11/x11_property.h"
 
 namespace {
 

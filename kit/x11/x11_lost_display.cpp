@@ -1,6 +1,6 @@
 // The early end on a lost X display. Xlib's own handler would exit(1), the status of a complete
 // run, without the clean-ups an early end runs (the terminal, an unfinished file).
-#include "kit/sdl/x11_lost_display.h"
+#include "kit/x11/x11_lost_display.h"
 
 #include <X11/Xlib.h>
 #include <cstring>

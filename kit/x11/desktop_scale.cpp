@@ -1,5 +1,5 @@
 // Where the desktop says how much bigger it draws, in the order a user's settings win.
-#include "kit/sdl/window_sdl_scale.h"
+#include "kit/x11/desktop_scale.h"
 
 #include <cstdlib>
 #include <cstring>

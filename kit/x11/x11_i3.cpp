@@ -1,6 +1,6 @@
 // i3's IPC: a message is "i3-ipc", its length and type as 32-bit integers in the machine's order,
 // then the payload; type 0 runs a command, and i3 answers every message.
-#include "kit/sdl/x11_i3.h"
+#include "kit/x11/x11_i3.h"
 
 #include <X11/Xatom.h>
 #include <poll.h>

@@ -1,10 +1,9 @@
-// The window's dealings with an X11 window manager, in Xlib on SDL's own connection: the work
-// area, a map that leaves the keyboard focus alone, and undoing maximise, fullscreen and resize,
-// which some window managers carry out in spite of min = max size hints.
-#include "kit/sdl/window_x11.h"
+// The window's dealings with an X11 window manager, in Xlib on the window's own connection (SDL's
+// or the X11 backend's): the work area and the monitors, a map that leaves the keyboard focus
+// alone, and undoing maximise, fullscreen and resize, which some window managers carry out in
+// spite of min = max size hints.
+#include "kit/x11/window_x11.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,23 +12,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "kit/sdl/x11_i3.h"
-#include "kit/sdl/x11_property.h"
+#include "kit/x11/x11_i3.h"
+#include "kit/x11/x11_property.h"
 
 namespace {
-
-struct X11Window {
-    Display* dpy;
-    Window win;
-};
-
-bool x11_of(SDL_Window* window, X11Window* out) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *out = {info.info.x11.display, info.info.x11.window};
-    return true;
-}
 
 Atom atom(Display* dpy, const char* name) {
     return XInternAtom(dpy, name, False);
@@ -139,9 +125,8 @@ bool size_is(const X11Window& x, int width, int height) {
 
 } // namespace
 
-const char* x11_resources(SDL_Window* window) {
-    X11Window x{};
-    return x11_of(window, &x) ? XResourceManagerString(x.dpy) : nullptr;
+const char* x11_resources(Display* dpy) {
+    return XResourceManagerString(dpy);
 }
 
 namespace {
@@ -200,11 +185,9 @@ Box usable(const Box& monitor, const Box& work) {
 
 } // namespace
 
-bool x11_open_place(SDL_Window* window, int* left, int* top) {
-    X11Window xw{};
-    if (!x11_of(window, &xw)) return false;
-    const Box work = work_area(xw.dpy);
-    const std::vector<Box> screens = monitors(xw.dpy);
+void x11_open_place(Display* dpy, int* left, int* top) {
+    const Box work = work_area(dpy);
+    const std::vector<Box> screens = monitors(dpy);
     // The monitor the asked place is on; else the one the pointer is on, where the user works;
     // else the primary.
     const Box* on = nullptr;
@@ -214,28 +197,22 @@ bool x11_open_place(SDL_Window* window, int* left, int* top) {
         const Box u = usable(*on, work);
         *left = std::max(*left, u.x);
         *top = std::max(*top, u.y);
-        return true;
+        return;
     }
     Window root = None, child = None;
     int px = 0, py = 0, wx = 0, wy = 0;
     unsigned mask = 0;
     const bool pointer =
-        XQueryPointer(xw.dpy, DefaultRootWindow(xw.dpy), &root, &child, &px, &py, &wx, &wy, &mask);
+        XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &px, &py, &wx, &wy, &mask);
     on = &screens.front();
     for (const Box& m : screens)
         if (pointer && m.holds(px, py)) on = &m;
     const Box u = usable(*on, work);
     *left = u.x;
     *top = u.y;
-    return true;
 }
 
-void x11_show_without_focus(SDL_Window* window) {
-    X11Window x{};
-    if (!x11_of(window, &x)) {
-        SDL_ShowWindow(window);
-        return;
-    }
+void x11_show_without_focus(const X11Window& x, void (*map)(void*), void* context) {
     Window focus = None;
     int revert = RevertToPointerRoot;
     XGetInputFocus(x.dpy, &focus, &revert);
@@ -245,10 +222,10 @@ void x11_show_without_focus(SDL_Window* window) {
     XChangeProperty(x.dpy, x.win, atom(x.dpy, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
     set_input_hint(x, false);
-    SDL_ShowWindow(window); // returns once the window is mapped
+    map(context); // returns once the window is mapped
     set_input_hint(x, true);
     if (window_manager_running(x.dpy)) raise_without_activating(x);
-    // With no window manager SDL hands its window the focus itself: give it back.
+    // With no window manager the window may be handed the focus at its map: give it back.
     if (!window_manager_running(x.dpy)) {
         Window now = None;
         int now_revert = 0;
@@ -258,9 +235,7 @@ void x11_show_without_focus(SDL_Window* window) {
     XFlush(x.dpy);
 }
 
-void x11_window_changed(SDL_Window* window, int fixed_width, int fixed_height) {
-    X11Window x{};
-    if (!x11_of(window, &x)) return;
+void x11_window_changed(const X11Window& x, int fixed_width, int fixed_height) {
     if (size_is(x, fixed_width, fixed_height) && !in_size_state(x)) {
         hints_at_place(x); // a move is the user's, and stays
         XFlush(x.dpy);

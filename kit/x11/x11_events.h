@@ -1,0 +1,23 @@
+// X events turned into what the core and the window need: mouse reports (the press's own
+// position and time), the core's keys, repaints on exposure, a fixed size, a close.
+#pragma once
+#include <X11/Xlib.h>
+
+#include "kit/x11/x11_image.h"
+
+struct X11Served {
+    Display* dpy = nullptr;
+    Window win = None;
+    int zoom = 1;
+    bool close_ends_process = true;
+    Atom protocols = None, delete_window = None, wm_state = None;
+    Atom icccm_state = None; // WM_STATE, which shading and iconifying change
+    X11Image image;
+    bool keys_down[256] = {}; // a press of a key already down is its repeat
+};
+
+// One event, on the window thread.
+void x11_on_event(X11Served& w, XEvent& e);
+// Once the window exists: an X error about it means another program destroyed it (xdotool
+// windowclose does), and the run ends as on a close, whatever the close flag says.
+void x11_watch_destruction(Window win);
