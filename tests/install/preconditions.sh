@@ -39,7 +39,7 @@ while IFS='|' read -r release env want_status want_text; do
     grep -qF "$want_text" "$tmp/err" || { cat "$tmp/err"; fail "$release $env: no \"$want_text\""; }
   fi
 done <<'CASES'
-os-release-fedora|SKIP_DEPS=0|0|SDL2 2.0.22 or newer, libpng 1.6 and X11
+os-release-fedora|SKIP_DEPS=0|0|SDL2 2.0.22 or newer, libpng 1.6, X11, XRandR
 os-release-fedora|SKIP_DEPS=0|0|The build's tools and libraries are there: going on.
 os-release-fedora|PKG_CONFIG_LIBDIR=/nonexistent|1|Not found: SDL2 >= 2.0.22 libpng X11
 os-release-fedora|SKIP_DEPS=1 PKG_CONFIG_LIBDIR=/nonexistent|0|
