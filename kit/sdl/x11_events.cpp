@@ -1,6 +1,7 @@
 // The X events of the window that SDL turns into less than they say, read on SDL's own
 // connection as SDL_SYSWMEVENT hands them over, and the X errors of a window that is gone.
 #include "kit/sdl/x11_events.h"
+#include "sys/early_end.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -19,10 +20,7 @@ XErrorHandler earlier = nullptr;
 int on_x_error(Display* dpy, XErrorEvent* e) {
     const bool about_window =
         e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
-    if (about_window && e->resourceid == watched) {
-        std::fflush(stdout);
-        std::quick_exit(0);
-    }
+    if (about_window && e->resourceid == watched) end_early();
     return earlier ? earlier(dpy, e) : 0;
 }
 
