@@ -8,7 +8,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The SDL backend's module, which the program loads from ../<libdir>/velmora where no X display
 # answers (kit/x11/backend_choice.cpp).
-install(TARGETS velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velmora)
+install(TARGETS velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -21,6 +21,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 # themselves.
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   target_link_options(velmora PRIVATE -Wl,-z,relro -Wl,-z,now)
+  target_link_options(velmora_sdl PRIVATE -Wl,-z,relro -Wl,-z,now)
 endif()
 
 set(CPACK_GENERATOR DEB)

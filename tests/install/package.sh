@@ -15,7 +15,7 @@ deb=$out/velmora_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$out")"
 
 expected='./usr/bin/velmora
-./usr/lib/velmora/velmora-sdl.so
+./usr/libexec/velmora/velmora-sdl.so
 ./usr/share/doc/velmora/README.md
 ./usr/share/doc/velmora/changelog.gz
 ./usr/share/doc/velmora/copyright
