@@ -44,6 +44,10 @@ bool send_all(int fd, const std::string& bytes) {
 
 } // namespace
 
+bool x11_i3_running(Display* dpy) {
+    return !socket_path(dpy).empty();
+}
+
 bool x11_i3_float(Display* dpy, Window win) {
     const std::string path = socket_path(dpy);
     sockaddr_un address{};

@@ -29,6 +29,7 @@
 #include "kit/x11/window_x11.h"
 #include "kit/x11/x11_buttons.h"
 #include "kit/x11/x11_events.h"
+#include "kit/x11/x11_i3.h"
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_property.h"
 #include "kit/x11/x11_scale.h"
@@ -217,7 +218,9 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
     if (!d) return X11Opening::no_display;
     const int screen = DefaultScreen(d);
     Visual* visual = DefaultVisual(d, screen);
-    if (!picture_fits(d, visual)) {
+    // Under i3 the window on SDL serves: with this one, i3 was seen to miss its own key bindings
+    // pressed while the window has the focus (its floating toggle, its fullscreen).
+    if (!picture_fits(d, visual) || x11_i3_running(d)) {
         XCloseDisplay(d);
         return X11Opening::no_display;
     }
