@@ -15,11 +15,11 @@
 #include "kit/sdl/window_sdl_opening.h"
 #include "kit/sdl/window_sdl_place.h"
 #include "kit/sdl/window_sdl_present.h"
-#include "kit/x11/desktop_scale.h"
 #include "kit/sdl/window_sdl_wait.h"
 #include "kit/sdl/window_sdl_x11.h"
 #include "kit/sdl/x11_events.h"
 #include "kit/wayland/wayland_window.h"
+#include "kit/x11/desktop_scale.h"
 #include "kit/x11/x11_lost_display.h"
 
 namespace {
