@@ -3,15 +3,23 @@
 #include "kit/x11/x11_lost_display.h"
 
 #include <X11/Xlib.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "sys/early_end.h"
 
 namespace {
 
-// Xlib ends the process itself if this returns, so it never does.
+// Xlib ends the process itself if this returns, so it never does. The window has more than one
+// connection, each of which may find the display gone: the first tells it and ends the run,
+// any other waits for that end.
 int display_lost(Display* display) {
+    static std::atomic_flag told = ATOMIC_FLAG_INIT;
+    if (told.test_and_set())
+        for (;;)
+            pause();
     const char* name = display ? XDisplayString(display) : nullptr;
     std::fprintf(stderr, "velmora: the connection to the display %s was lost\n",
                  name && *name ? name : "(unnamed)");
