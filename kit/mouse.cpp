@@ -54,7 +54,6 @@ void take_in() {
     if (const MouseSource* src = source.load(std::memory_order_acquire)) src->drain();
 }
 
-
 // Decides what a left press becomes; the caller holds the lock.
 int left_press_kind(MouseState& s, int x, int y, unsigned time_ms) {
     const bool pairs =

@@ -69,9 +69,8 @@ void hand_over_queued(Display* d) {
 }
 
 constexpr long BUTTONS = ButtonPressMask | ButtonReleaseMask; // x11_buttons.h, where it opens
-constexpr long EVENTS = ExposureMask | PointerMotionMask |
-                        KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
-                        PropertyChangeMask;
+constexpr long EVENTS = ExposureMask | PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                        FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
 
 // The picture fits a visual of 32-bit pixels 0x00RRGGBB.
 bool picture_fits(Display* d, Visual* v) {
