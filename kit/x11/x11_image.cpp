@@ -27,9 +27,13 @@ int note_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Fresh private zero pages where the segment lay: the picture as if never shared.
+// Fresh private zero pages where the segment lay: the picture as if never shared. Without them
+// the picture would be unmapped memory, so a failure here (which only an exhausted address
+// space could bring) ends the process at once.
 void picture_pages_back(void* at) {
-    mmap(at, PICTURE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (mmap(at, PICTURE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+             0) == MAP_FAILED)
+        std::abort();
 }
 
 bool attach(X11Image& im, Visual* visual, int depth, int w, int h, void* over) {
@@ -81,7 +85,7 @@ void zoom_box(X11Image& im, const Picture& p, int left, int top, int right, int 
             std::memcpy(reinterpret_cast<char*>(row) +
                             std::ptrdiff_t(k) * im.image->bytes_per_line +
                             std::ptrdiff_t(left * z) * 4,
-                        row + left * z, std::size_t((right - left + 1) * z) * 4);
+                        row + std::ptrdiff_t(left) * z, std::size_t((right - left + 1) * z) * 4);
     }
 }
 
