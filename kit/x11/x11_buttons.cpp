@@ -21,9 +21,12 @@ std::mutex& lock() {
     return m;
 }
 
+// What has arrived when it looks, with one read of the socket: what comes while it hands that
+// in is the next look's (or wakes the wait).
 void drain() {
     std::lock_guard<std::mutex> g(lock());
-    while (XEventsQueued(buttons, QueuedAfterReading) > 0) {
+    XEventsQueued(buttons, QueuedAfterReading);
+    while (QLength(buttons) > 0) {
         XEvent e;
         XNextEvent(buttons, &e);
         if (e.type == ButtonPress || e.type == ButtonRelease) x11_on_event(*served, e);
