@@ -7,9 +7,12 @@
 #   uncovered -> repainted, processor time per line, main-thread wake-ups for 1000 pointer
 #   moves over a waiting pick, processor time at the prompt and in a pick, beside the same Xlib
 #   program;
-#   the save of 10^4, 10^5 and 10^6 records, beside the fprintf writer it replaced.
-# Every goal is a ratio to its floor in this run. Prints the medians, with the range of the
-# rounds, as one Markdown table.
+#   the save of 10^4, 10^5 and 10^6 records, beside the fprintf writer it replaced;
+#   on a nested weston in that Xvfb, with no X display for the program: start-up, peak memory and
+#   press -> echo, beside a bare wl_shm client.
+# Every goal is a ratio to a figure of this run: its floor, or for the Wayland start-up and
+# memory, Velmora's X11 figure. Prints the medians, with the range of the rounds, as one
+# Markdown table.
 # Usage: bench/floors/run.sh [BUILD_DIR] [ROUNDS]     (defaults: build/default, 20)
 set -euo pipefail
 
@@ -18,15 +21,17 @@ rounds=${2:-20}
 b=$build/bench
 startup=$b/floors/startup_probe bare=$b/startup/bare_window empty=$b/floors/sdl_linked_empty
 session=$b/floors/session_probe xlib=$b/floors/xlib_floor save=$b/floors/save_probe
-velmora=$build/velmora
-for f in "$startup" "$bare" "$empty" "$session" "$xlib" "$save" "$velmora"; do
+velmora=$build/velmora wl_floor=$b/floors/wl_shm_floor wl_probe=$b/floors/wayland_probe
+for f in "$startup" "$bare" "$empty" "$session" "$xlib" "$save" "$velmora" "$wl_floor" "$wl_probe"; do
   [ -x "$f" ] || { echo "missing $f: build the default preset first" >&2; exit 1; }
 done
 startup=$(realpath "$startup") bare=$(realpath "$bare") empty=$(realpath "$empty") session=$(realpath "$session")
 xlib=$(realpath "$xlib") save=$(realpath "$save") velmora=$(realpath "$velmora")
+wl_floor=$(realpath "$wl_floor") wl_probe=$(realpath "$wl_probe")
 
 work=$(mktemp -d)
 cleanup() {
+  [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null && wait "$WESTON_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
   rm -rf "$work"
 }
@@ -35,6 +40,20 @@ trap cleanup EXIT
 . "$(dirname "$0")/../private_xvfb.sh"
 start_private_xvfb "$work"
 mkdir "$work/run" "$work/save"
+
+# weston on its x11 backend, one window of the Xvfb: no panel, no animation.
+mkdir -m 700 "$work/xdg"
+printf '[core]\nidle-time=0\n\n[shell]\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\nbackground-color=0xff336699\n' \
+  >"$work/xdg/weston.ini"
+XDG_RUNTIME_DIR=$work/xdg weston --backend=x11-backend.so --use-pixman --socket=wayland-bench \
+  --width=800 --height=600 --config="$work/xdg/weston.ini" >"$work/weston.log" 2>&1 &
+WESTON_PID=$!
+for _ in $(seq 100); do
+  [ -S "$work/xdg/wayland-bench" ] && break
+  sleep 0.1
+done
+[ -S "$work/xdg/wayland-bench" ] || { echo "weston did not start" >&2; cat "$work/weston.log" >&2; exit 1; }
+on_wayland() { XDG_RUNTIME_DIR=$work/xdg WAYLAND_DISPLAY=wayland-bench "$@"; }
 printf '$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n' >"$work/run/editor-cfg.txt"
 
 prompt='Qual operacao deseha realizar (I,C,R,F): '
@@ -44,6 +63,10 @@ start_xlib() { "$startup" "$work/run" 'ready' '' "$xlib"; }
 start_velmora() { "$startup" "$work/run" "$prompt" $'F\nS\n\n' "$velmora"; }
 session_xlib() { "$session" "$work/run" xlib "$xlib"; }
 session_velmora() { "$session" "$work/run" velmora "$velmora"; }
+start_wl_floor() { on_wayland env -u DISPLAY "$startup" "$work/run" 'ready' '' "$wl_floor"; }
+start_wl_velmora() { on_wayland env -u DISPLAY "$startup" "$work/run" "$prompt" $'F\nS\n\n' "$velmora"; }
+echo_wl_floor() { on_wayland "$wl_probe" "$work/run" floor "$wl_floor"; }
+echo_wl_velmora() { on_wayland "$wl_probe" "$work/run" velmora "$velmora"; }
 
 # One of each first, not counted: binaries and libraries come into the page cache.
 start_bare >/dev/null
@@ -52,6 +75,10 @@ start_xlib >/dev/null
 start_velmora >/dev/null
 session_xlib >/dev/null
 session_velmora >/dev/null
+start_wl_floor >/dev/null
+start_wl_velmora >/dev/null
+echo_wl_floor >/dev/null
+echo_wl_velmora >/dev/null
 
 for r in $(seq "$rounds"); do
   # Odd rounds start with the floor, even ones with velmora.
@@ -68,11 +95,19 @@ for r in $(seq "$rounds"); do
       [ "$st" = 0 ] || { echo "bare program ended with $st" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.bare"
       session_xlib >"$work/one"
+      read -r ms kb st < <(start_wl_floor)
+      [ "$st" = 0 ] || { echo "wl_shm floor ended with $st" >&2; exit 1; }
+      echo "$ms $kb" >>"$work/start.wl_floor"
+      echo_wl_floor >>"$work/echo.wl_floor"
     else
       read -r ms kb st < <(start_velmora)
       [ "$st" = 1 ] || { echo "velmora ended with $st, not 1" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.velmora"
       session_velmora >"$work/one"
+      read -r ms kb st < <(start_wl_velmora)
+      [ "$st" = 1 ] || { echo "velmora on Wayland ended with $st, not 1" >&2; exit 1; }
+      echo "$ms $kb" >>"$work/start.wl_velmora"
+      echo_wl_velmora >>"$work/echo.wl_velmora"
     fi
     side=$([ "$who" = floor ] && echo xlib || echo velmora)
     head -n1 "$work/one" >>"$work/session.$side"
@@ -120,6 +155,12 @@ awk -v rounds="$rounds" -v identical="$identical" \
   -v cpl_vr="$(range 5 "$work/session.velmora")" -v cpl_fr="$(range 5 "$work/session.xlib")" \
   -v exp_v="$(median 6 "$work/session.velmora")" -v exp_f="$(median 6 "$work/session.xlib")" \
   -v exp_vr="$(range 6 "$work/session.velmora")" -v exp_fr="$(range 6 "$work/session.xlib")" \
+  -v wst_v="$(median 1 "$work/start.wl_velmora")" -v wst_f="$(median 1 "$work/start.wl_floor")" \
+  -v wst_vr="$(range 1 "$work/start.wl_velmora")" -v wst_fr="$(range 1 "$work/start.wl_floor")" \
+  -v wrss_v="$(median 2 "$work/start.wl_velmora")" -v wrss_f="$(median 2 "$work/start.wl_floor")" \
+  -v wrss_vr="$(range 2 "$work/start.wl_velmora")" -v wrss_fr="$(range 2 "$work/start.wl_floor")" \
+  -v wecho_v="$(median 1 "$work/echo.wl_velmora")" -v wecho_f="$(median 1 "$work/echo.wl_floor")" \
+  -v wecho_vr="$(range 1 "$work/echo.wl_velmora")" -v wecho_fr="$(range 1 "$work/echo.wl_floor")" \
   -v s4_v="$(median 2 "$work/save.10000")" -v s4_f="$(median 1 "$work/save.10000")" \
   -v s5_v="$(median 2 "$work/save.100000")" -v s5_f="$(median 1 "$work/save.100000")" \
   -v s6_v="$(median 2 "$work/save.1000000")" -v s6_f="$(median 1 "$work/save.1000000")" '
@@ -129,7 +170,7 @@ function row(name, v, f, fmt, vr, fr, goal, met,   ratio) {
 }
 function yes(c) { return c ? "yes" : "NO" }
 BEGIN {
-  printf "%d interleaved rounds, medians (range over the rounds); floors: plain Xlib with MIT-SHM (start-up, memory, session), fprintf writer (save)\n\n", rounds
+  printf "%d interleaved rounds, medians (range over the rounds); floors: plain Xlib with MIT-SHM (start-up, memory, session), fprintf writer (save), bare wl_shm client (Wayland rows, nested weston)\n\n", rounds
   print "| metric | Velmora | range | floor | range | ratio | goal | met |"
   print "|---|---|---|---|---|---|---|---|"
   row("start -> first prompt (ms)", st_v, st_f, "%.2f", st_vr, st_fr, "<= 2.0 x", yes(st_v <= 2.0 * st_f))
@@ -145,6 +186,9 @@ BEGIN {
   row("main-thread wake-ups, 1000 moves over a pick", wake_v, wake_f, "%d", "", "", "0", yes(wake_v == 0))
   row("processor time at the prompt (%)", cpr_v, cpr_f, "%.2f", "", "", "0.00", yes(sprintf("%.2f", cpr_v) == "0.00"))
   row("processor time in a pick (%)", cpk_v, cpk_f, "%.2f", "", "", "0.00", yes(sprintf("%.2f", cpk_v) == "0.00"))
+  row("Wayland: start -> first prompt (ms)", wst_v, wst_f, "%.2f", wst_vr, wst_fr, sprintf("<= 1.5 x the X11 start (%.2f)", st_v), yes(wst_v <= 1.5 * st_v))
+  row("Wayland: peak RSS at the first prompt (KiB)", wrss_v, wrss_f, "%d", wrss_vr, wrss_fr, sprintf("<= 1.5 x the X11 figure (%d)", rss_v), yes(wrss_v <= 1.5 * rss_v))
+  row("Wayland: press -> point echoed (ms)", wecho_v, wecho_f, "%.3f", wecho_vr, wecho_fr, "<= 1.3 x", yes(wecho_v <= 1.3 * wecho_f))
   row("save 10^4 records (ms)", s4_v, s4_f, "%.2f", "", "", "", "")
   row("save 10^5 records (ms)", s5_v, s5_f, "%.2f", "", "", "", "")
   row("save 10^6 records (ms)", s6_v, s6_f, "%.2f", "", "", "<= 0.5 x", yes(s6_v <= 0.5 * s6_f))
