@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "kit/backend.h"
+#include "kit/opening.h"
 #include "kit/picture.h"
 #include "kit/sdl/window_sdl_driver.h"
 #include "kit/sdl/window_sdl_events.h"
-#include "kit/sdl/window_sdl_opening.h"
 #include "kit/sdl/window_sdl_place.h"
 #include "kit/sdl/window_sdl_present.h"
 #include "kit/sdl/window_sdl_wait.h"

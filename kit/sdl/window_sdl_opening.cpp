@@ -1,5 +1,5 @@
 // The opening handshake between initwindow and the window thread it starts.
-#include "kit/sdl/window_sdl_opening.h"
+#include "kit/opening.h"
 
 #include <csignal>
 #include <exception>
@@ -45,14 +45,6 @@ std::thread start_window_thread(Opening* o, int left, int top, const char* title
 }
 
 } // namespace
-
-void finish_opening(Opening& o, bool opened, const std::string& why) {
-    std::lock_guard<std::mutex> g(o.lock);
-    o.finished = true;
-    o.opened = opened;
-    o.why = why;
-    o.done.notify_all();
-}
 
 bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
     // With no X display, the kit's own Wayland window serves the session; SDL serves X11, and

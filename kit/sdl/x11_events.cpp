@@ -1,28 +1,19 @@
 // The X events of the window that SDL turns into less than they say, read on SDL's own
 // connection as SDL_SYSWMEVENT hands them over, and the X errors of a window that is gone.
 #include "kit/sdl/x11_events.h"
-#include "sys/early_end.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 
+#include "kit/x11/window_x11.h"
+
 namespace {
 
 Window watched = None;     // window thread only, set once
 Atom wm_state_atom = None; // _NET_WM_STATE
 Atom shaded_state = None;  // WM_STATE, the ICCCM one, which shading and iconifying change
-XErrorHandler earlier = nullptr;
-
-// Another program destroyed the window (xdotool windowclose does): the run ends as on a close.
-// Requests in flight for it fail with these errors before the DestroyNotify is read.
-int on_x_error(Display* dpy, XErrorEvent* e) {
-    const bool about_window =
-        e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
-    if (about_window && e->resourceid == watched) end_early();
-    return earlier ? earlier(dpy, e) : 0;
-}
 
 } // namespace
 
@@ -34,7 +25,7 @@ void x11_watch(SDL_Window* window) {
     watched = info.info.x11.window;
     wm_state_atom = XInternAtom(dpy, "_NET_WM_STATE", False);
     shaded_state = XInternAtom(dpy, "WM_STATE", False);
-    earlier = XSetErrorHandler(on_x_error);
+    x11_end_if_destroyed(watched);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 

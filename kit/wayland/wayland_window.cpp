@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kit/opening.h"
 #include "kit/picture.h"
 #include "kit/wayland/pointer_cursor.h"
 #include "kit/wayland/seat_input.h"
@@ -60,15 +61,6 @@ struct Served {
 };
 // Never destroyed: the window thread goes on serving while exit's destructors run.
 Served& w = *new Served;
-
-// What the window thread tells wayland_open once the window is shown or has failed.
-struct Opening {
-    std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
-    bool opened = false;
-    std::string why;
-};
 
 std::atomic<int> wake_fd{-1};
 std::atomic<bool> repaint_pending{false};
@@ -275,14 +267,6 @@ std::string open_window(const std::string& title) {
     if (!w.trouble.empty()) return w.trouble;
     if (wl_display_flush(w.display) < 0) return "The Wayland display stopped answering.";
     return "";
-}
-
-void finish_opening(Opening& o, bool opened, const std::string& why) {
-    std::lock_guard<std::mutex> g(o.lock);
-    o.finished = true;
-    o.opened = opened;
-    o.why = why;
-    o.done.notify_all();
 }
 
 // Reads what the compositor sent and what the main thread asked for, until the process ends.

@@ -14,6 +14,7 @@
 
 #include "kit/x11/x11_i3.h"
 #include "kit/x11/x11_property.h"
+#include "sys/early_end.h"
 
 namespace {
 
@@ -252,4 +253,25 @@ void x11_window_changed(const X11Window& x, int fixed_width, int fixed_height) {
     XFlush(x.dpy);
     // i3 refuses the resize of a window it tiles: it floats it again on request.
     x11_i3_float(x.dpy, x.win);
+}
+
+namespace {
+
+Window destroyable = None; // set once, before the window thread starts
+XErrorHandler earlier = nullptr;
+
+// Requests in flight for a destroyed window fail with these errors before its DestroyNotify is
+// read.
+int on_x_error(Display* dpy, XErrorEvent* e) {
+    const bool about_window =
+        e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
+    if (about_window && e->resourceid == destroyable) end_early();
+    return earlier ? earlier(dpy, e) : 0;
+}
+
+} // namespace
+
+void x11_end_if_destroyed(Window win) {
+    destroyable = win;
+    earlier = XSetErrorHandler(on_x_error);
 }

@@ -24,3 +24,6 @@ void x11_show_without_focus(const X11Window& x, void (*map)(void*), void* contex
 // undone at once, the window back at its place; a move at the fixed size is the user's and stays,
 // and the size hints' place follows it.
 void x11_window_changed(const X11Window& x, int fixed_width, int fixed_height);
+// From now on an X error about win (another program destroyed the window: xdotool windowclose
+// does) ends the run as a close does, whatever the close flag says: nothing is left to serve.
+void x11_end_if_destroyed(Window win);

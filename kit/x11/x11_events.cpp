@@ -63,18 +63,6 @@ void keep_size(const X11Served& w) {
     x11_window_changed({w.dpy, w.win}, PICTURE_W * w.zoom, PICTURE_H * w.zoom);
 }
 
-Window watched = None; // set once, before the window thread starts
-XErrorHandler earlier = nullptr;
-
-// Requests in flight for a destroyed window fail with these errors before its DestroyNotify is
-// read: nothing is left to serve.
-int on_x_error(Display* dpy, XErrorEvent* e) {
-    const bool about_window =
-        e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
-    if (about_window && e->resourceid == watched) end_early();
-    return earlier ? earlier(dpy, e) : 0;
-}
-
 } // namespace
 
 void x11_on_event(X11Served& w, XEvent& e) {
@@ -121,9 +109,4 @@ void x11_on_event(X11Served& w, XEvent& e) {
     default:
         return;
     }
-}
-
-void x11_watch_destruction(Window win) {
-    watched = win;
-    earlier = XSetErrorHandler(on_x_error);
 }

@@ -18,6 +18,3 @@ struct X11Served {
 
 // One event, on the window thread.
 void x11_on_event(X11Served& w, XEvent& e);
-// Once the window exists: an X error about it means another program destroyed it (xdotool
-// windowclose does), and the run ends as on a close, whatever the close flag says.
-void x11_watch_destruction(Window win);

@@ -246,7 +246,7 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
     w.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
     w.wm_state = XInternAtom(d, "_NET_WM_STATE", False);
     w.icccm_state = XInternAtom(d, "WM_STATE", False);
-    x11_watch_destruction(w.win);
+    x11_end_if_destroyed(w.win);
     XSetWMProtocols(d, w.win, &w.delete_window, 1);
     if (own_buttons) x11_buttons_watch(w);
 
