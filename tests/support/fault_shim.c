@@ -1,11 +1,11 @@
 /* A preloaded library that puts a fault at a chosen step of a process under test.
  *   VELMORA_FAULT="call:n:action[,call:n:action...]"
  * call: pthread_create, open_tmpfile (open with O_TMPFILE), open_excl (O_CREAT|O_EXCL), linkat,
- * rename, renameat2, pwrite, fsync, ftruncate, fchmod, unlink, and three Xlib calls of a window's opening
- * (XOpenDisplay, XCreateWindow, XGetInputFocus); n counts that call's uses from 1; action is an errno name
- * (the call fails with it), "park" (the calling thread waits before the call) or "park-after".
- * A parked thread writes "call kind\n" (kind: reg, dir or -) to the FIFO $VELMORA_FAULT_NOTE,
- * then waits for a byte on the FIFO $VELMORA_FAULT_GO. */
+ * rename, renameat2, pwrite, fsync, ftruncate, fchmod, unlink, and three Xlib calls of a window's
+ * opening (XOpenDisplay, XCreateWindow, XGetInputFocus); n counts that call's uses from 1; action
+ * is an errno name (the call fails with it), "park" (the calling thread waits before the call) or
+ * "park-after". A parked thread writes "call kind\n" (kind: reg, dir or -) to the FIFO
+ * $VELMORA_FAULT_NOTE, then waits for a byte on the FIFO $VELMORA_FAULT_GO. */
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
