@@ -4,6 +4,7 @@
 // as every text is flushed before the next step begins.
 #include "sys/early_end.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +31,17 @@ void end_early() {
     std::quick_exit(0);
 }
 
-void say_early(const char* text) {
-    std::size_t left = std::strlen(text);
+void say_early(const char* first, const char* middle, const char* last) {
+    char line[512];
+    const std::size_t room = sizeof line - 1;
+    const std::size_t a = std::min(std::strlen(first), room);
+    const std::size_t c = std::min(std::strlen(last), room - a);
+    const std::size_t b = std::min(std::strlen(middle), room - a - c);
+    std::copy_n(first, a, line); // a length to write, no string: nothing ends it
+    std::copy_n(middle, b, line + a);
+    std::copy_n(last, c, line + a + b);
+    const char* text = line;
+    std::size_t left = a + b + c;
     struct stat st {};
     const bool socket = fstat(STDERR_FILENO, &st) == 0 && S_ISSOCK(st.st_mode);
     const int fd = socket ? STDERR_FILENO : stderr_that_never_waits();

@@ -10,4 +10,5 @@
 // One line for standard error on the way out, straight to the descriptor (no stdio lock) and
 // without waiting: where standard error takes nothing now (a terminal stopped by XOFF, a full
 // pipe), the line is lost rather than the end held up.
-void say_early(const char* text);
+// The pieces are joined into one line of at most 511 bytes, a longer middle piece cut.
+void say_early(const char* first, const char* middle = "", const char* last = "");

@@ -78,12 +78,7 @@ const char* display_name() {
 // As on X11: one line on stderr, written without waiting for stderr or its lock, the functions
 // registered with at_quick_exit run, status 0.
 [[noreturn]] void display_lost() {
-    char line[512] = "velmora: the connection to the Wayland display ";
-    const char* const tail = " was lost\n";
-    const std::size_t room = sizeof line - std::strlen(line) - std::strlen(tail) - 1;
-    std::strncat(line, display_name(), room);
-    std::strcat(line, tail);
-    say_early(line);
+    say_early("velmora: the connection to the Wayland display ", display_name(), " was lost\n");
     end_early();
 }
 

@@ -4,7 +4,6 @@
 
 #include <X11/Xlib.h>
 #include <atomic>
-#include <cstring>
 #include <unistd.h>
 
 #include "sys/early_end.h"
@@ -13,8 +12,8 @@ namespace {
 
 // Xlib ends the process itself if this returns, so it never does. The window has more than one
 // connection, each of which may find the display gone: the first tells it and ends the run,
-// any other waits for that end. The line is put together here and written straight to the
-// descriptor: the main thread may hold stderr's lock.
+// any other waits for that end. The line goes straight to the descriptor: the main thread may
+// hold stderr's lock.
 int display_lost(Display* display) {
     static std::atomic_flag told = ATOMIC_FLAG_INIT;
     if (told.test_and_set())
@@ -22,12 +21,7 @@ int display_lost(Display* display) {
             pause();
     const char* name = display ? XDisplayString(display) : nullptr;
     if (!name || !*name) name = "(unnamed)";
-    char line[512] = "velmora: the connection to the display ";
-    const char* const tail = " was lost\n";
-    const std::size_t room = sizeof line - std::strlen(line) - std::strlen(tail) - 1;
-    std::strncat(line, name, room);
-    std::strcat(line, tail);
-    say_early(line);
+    say_early("velmora: the connection to the display ", name, " was lost\n");
     end_early();
 }
 
