@@ -120,7 +120,9 @@ class OnWayland : public EditorWindow {
         return press_at(px, py, until);
     }
 
-    void pointer_away() { x->move_pointer(output.x + output.width + 50, 0); }
+    // The compositor's cursor onto a stretch of black far from the pixels looked at. It is moved
+    // within the output: weston keeps its cursor where it was when the pointer leaves its window.
+    void pointer_aside() { x->move_pointer(area.x + 450 * scale + 1, area.y + 400 * scale + 1); }
 
     std::unique_ptr<NestedWeston> weston;
     std::unique_ptr<NestedSway> sway; // one of the two
@@ -159,7 +161,7 @@ TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
     EXPECT_NE(log.substr(cursor, log.find('\n', cursor) - cursor).find("wl_surface@"),
               std::string::npos)
         << log.substr(cursor, log.find('\n', cursor) - cursor);
-    pointer_away(); // weston's cursor off the pixels looked at
+    pointer_aside();
     expect_pixels({{0, 0, 0xFFFFFF, "the diagonal's first end"},
                    {639, 479, 0xFFFFFF, "the diagonal's last end"},
                    {320, 240, 0xFFFFFF, "the diagonal's middle"},
@@ -314,7 +316,7 @@ TEST_F(OnWaylandScale2, EachPicturePixelIsASquareAndPressesMapBack) {
     ASSERT_TRUE(say("I\nL\n", HINT));
     ASSERT_TRUE(press_at(2 * 100 + 1, 2 * 50 + 1, echo(1, 100, 50)));
     ASSERT_TRUE(press_at(2 * 300 + 1, 2 * 50 + 1, inserted('L', 100, 50, 300, 50, 15)));
-    pointer_away();
+    pointer_aside();
     Shot s = x->grab(area);
     auto lit = [&] {
         for (int px = 100; px <= 300; ++px)
@@ -322,7 +324,7 @@ TEST_F(OnWaylandScale2, EachPicturePixelIsASquareAndPressesMapBack) {
                 if (s.at(2 * px + d % 2, 2 * 50 + d / 2) != 0xFFFFFF) return false;
         return true;
     };
-    for (int i = 0; i < 100 && !lit(); ++i) {
+    for (int i = 0; i < WAIT_MS / 20 && !lit(); ++i) {
         sleep_ms(20);
         s = x->grab(area);
     }
@@ -365,7 +367,7 @@ TEST_F(OnSway, FloatsAtItsSizePicksDrawsAndClosesOnTheCompositorsKill) {
     ASSERT_TRUE(say("I\nL\n", HINT));
     ASSERT_TRUE(wayland_pick(0, 0, echo(1, 0, 0)));
     ASSERT_TRUE(wayland_pick(639, 479, inserted('L', 0, 0, 639, 479, 15) + PROMPT));
-    pointer_away();
+    pointer_aside();
     expect_pixels({{0, 0, 0xFFFFFF, "first end"},
                    {320, 240, 0xFFFFFF, "middle"},
                    {639, 479, 0xFFFFFF, "last end"},
