@@ -9,6 +9,8 @@ install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The SDL backend's module, which the program loads from ../<libdir>/velmora where no X display
 # answers (kit/x11/backend_choice.cpp).
 install(TARGETS velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
+# The font module, loaded from the same place when the picture menu first opens.
+install(TARGETS velmora_font LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -22,6 +24,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   target_link_options(velmora PRIVATE -Wl,-z,relro -Wl,-z,now)
   target_link_options(velmora_sdl PRIVATE -Wl,-z,relro -Wl,-z,now)
+  target_link_options(velmora_font PRIVATE -Wl,-z,relro -Wl,-z,now)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -31,7 +34,8 @@ set(CPACK_PACKAGE_CONTACT "Velmora developers <developers@velmora-editor.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small interactive drawing editor: console commands, mouse picks")
 set(CPACK_PACKAGE_DESCRIPTION "Velmora takes one-letter commands at the console and points picked
 with the mouse in a 640 x 480 window, draws lines, rectangles and circles,
-and saves the drawing as text; Ctrl+S in the window saves the picture as PNG.")
+and saves the drawing as text; Ctrl+S in the window saves the picture as PNG,
+and the window's picture menu (right button, Menu key) saves or prints it.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 # In the package's staging tree: the binary without its compiler notes, the man page compressed
@@ -45,4 +49,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends from the libraries the binary links, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The picture menu's font; fontconfig falls back to another sans-serif font without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
 include(CPack)

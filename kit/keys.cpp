@@ -55,6 +55,8 @@ bool start_saver(Saves& s) {
     return started;
 }
 
+} // namespace
+
 void ask_for_save() {
     Saves& s = saves();
     std::lock_guard<std::mutex> g(s.lock);
@@ -63,8 +65,6 @@ void ask_for_save() {
     ++s.waiting;
     s.asked.notify_one();
 }
-
-} // namespace
 
 KeyAction key_action(int key, unsigned modifiers) {
     return key == 's' && modifiers == KEY_CTRL ? KeyAction::save_picture : KeyAction::none;

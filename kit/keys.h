@@ -15,3 +15,6 @@ KeyAction key_action(int key, unsigned modifiers);
 // done. The picture is saved as a PNG file on a thread of the kit's own, one save after
 // another in the order asked, so the caller goes on at once.
 void key_report(int key, unsigned modifiers);
+
+// What Ctrl+S does: one more save of the picture asked of the saver thread; returns at once.
+void ask_for_save();

@@ -10,6 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected='bin/velmora
+libexec/velmora/velmora-font.so
 libexec/velmora/velmora-sdl.so
 share/doc/velmora/README.md
 share/doc/velmora/copyright

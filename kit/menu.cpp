@@ -1,0 +1,286 @@
+// The picture menu's rules and its image. Its entries save the picture (as Ctrl+S does) and
+// print it at one of three widths; what they do is asked of the saver and of printing, which
+// go on beside the window.
+#include "kit/menu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "kit/keys.h"
+#include "kit/menu_font.h"
+#include "kit/mouse.h"
+#include "kit/picture.h"
+#include "kit/print.h"
+
+const MenuEntryText MENU_TEXTS[MENU_ENTRIES] = {{"Save picture", "(Ctrl+S)"},
+                                                {"Print small", "(Ctrl+1)"},
+                                                {"Print medium", "(Ctrl+2)"},
+                                                {"Print large", "(Ctrl+P)"}};
+
+// ---- The model ----
+
+void MenuModel::open(int x, int y, int width, int lit) {
+    width_ = std::clamp(width, MIN_WIDTH, PICTURE_W);
+    const int h = height();
+    // Right of and below the point where it fits, as desktop menus open; else flipped.
+    x_ = x + width_ <= PICTURE_W ? x : x - width_;
+    y_ = y + h <= PICTURE_H ? y : y - h;
+    x_ = std::clamp(x_, 0, PICTURE_W - width_);
+    y_ = std::clamp(y_, 0, PICTURE_H - h);
+    lit_ = lit >= 0 && lit < MENU_ENTRIES ? lit : -1;
+    open_ = true;
+}
+
+int MenuModel::row_top(int entry) {
+    return PAD + entry * ROW + (entry > 0 ? SEPARATOR : 0);
+}
+
+bool MenuModel::holds(int x, int y) const {
+    return open_ && x >= x_ && x < x_ + width_ && y >= y_ && y < y_ + height();
+}
+
+int MenuModel::entry_at(int x, int y) const {
+    if (!holds(x, y)) return -1;
+    for (int e = 0; e < MENU_ENTRIES; ++e)
+        if (y - y_ >= row_top(e) && y - y_ < row_top(e) + ROW) return e;
+    return -1;
+}
+
+MenuModel::Outcome MenuModel::key(MenuKey k) {
+    Outcome o;
+    if (!open_) return o;
+    switch (k) {
+    case MenuKey::down: // round from the last to the first, as desktop menus go
+        lit_ = lit_ < 0 ? 0 : (lit_ + 1) % MENU_ENTRIES;
+        o.redraw = true;
+        break;
+    case MenuKey::up:
+        lit_ = lit_ <= 0 ? MENU_ENTRIES - 1 : lit_ - 1;
+        o.redraw = true;
+        break;
+    case MenuKey::choose:
+        if (lit_ < 0) break; // nothing lit: nothing to choose
+        o.chosen = lit_;
+        open_ = false;
+        o.closed = true;
+        break;
+    case MenuKey::close:
+    case MenuKey::menu: // the key that opened it shuts it again
+        open_ = false;
+        o.closed = true;
+        break;
+    case MenuKey::f10:
+    case MenuKey::other:
+        break;
+    }
+    return o;
+}
+
+MenuModel::Outcome MenuModel::press(int x, int y, bool left) {
+    Outcome o;
+    if (!open_) return o;
+    if (!holds(x, y)) {
+        open_ = false;
+        o.closed = true;
+        return o;
+    }
+    const int e = entry_at(x, y);
+    if (left && e >= 0) {
+        o.chosen = e;
+        open_ = false;
+        o.closed = true;
+    }
+    return o; // on the padding or the separator, or another button: it stays open
+}
+
+MenuModel::Outcome MenuModel::hover(int x, int y) {
+    Outcome o;
+    if (!open_) return o;
+    const int e = entry_at(x, y);
+    o.redraw = e != lit_;
+    lit_ = e;
+    return o;
+}
+
+// ---- The kit's menu ----
+
+namespace {
+
+constexpr int TEXT_PX = 13;  // the font's pixel size at zoom 1
+constexpr int INSET = 12;    // text from the menu's sides
+constexpr int CHORD_GAP = 28; // at least this between an entry's words and its chord
+
+constexpr std::uint32_t BACKGROUND = 0xF5F5F5, BORDER = 0x7A7A7A, TEXT = 0x202020,
+                        CHORD = 0x6A6A6A, LIT = 0x3465A4, LIT_TEXT = 0xFFFFFF,
+                        LIT_CHORD = 0xDCE4F0, RULE = 0xCFCFCF;
+
+struct Menu {
+    MenuModel model;
+    int zoom = 1;
+    int texts_zoom = 0; // the zoom the texts were rendered at; 0 for none yet
+    MenuText labels[MENU_ENTRIES], chords[MENU_ENTRIES];
+    std::vector<std::uint32_t> image; // the model's box at zoom, drawn after every change
+};
+
+Menu& menu() {
+    static Menu& m = *new Menu; // the window thread may use it while exit runs
+    return m;
+}
+
+bool render_texts(Menu& m, std::string* why) {
+    if (m.texts_zoom == m.zoom) return true;
+    for (int e = 0; e < MENU_ENTRIES; ++e)
+        if (!menu_font_text(MENU_TEXTS[e].label, TEXT_PX * m.zoom, &m.labels[e], why) ||
+            !menu_font_text(MENU_TEXTS[e].chord, TEXT_PX * m.zoom, &m.chords[e], why))
+            return false;
+    m.texts_zoom = m.zoom;
+    return true;
+}
+
+// The width the texts need, in picture pixels.
+int needed_width(const Menu& m) {
+    int label = 0, chord = 0;
+    for (int e = 0; e < MENU_ENTRIES; ++e) {
+        label = std::max(label, m.labels[e].width);
+        chord = std::max(chord, m.chords[e].width);
+    }
+    const int z = m.zoom;
+    return (label + chord + z - 1) / z + CHORD_GAP + 2 * INSET;
+}
+
+std::uint32_t blend(std::uint32_t under, std::uint32_t over, unsigned a) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned u = (under >> shift) & 0xFF, o = (over >> shift) & 0xFF;
+        out |= ((u * (255 - a) + o * a + 127) / 255) << shift;
+    }
+    return out;
+}
+
+void fill(Menu& m, int left, int top, int width, int height, std::uint32_t rgb) {
+    const int stride = m.model.width() * m.zoom;
+    for (int y = top; y < top + height; ++y)
+        std::fill_n(&m.image[static_cast<std::size_t>(y) * stride + left], width, rgb);
+}
+
+void put_text(Menu& m, const MenuText& t, int left, int top, std::uint32_t rgb) {
+    const int stride = m.model.width() * m.zoom, rows = MenuModel::height() * m.zoom;
+    for (int y = 0; y < t.height; ++y) {
+        if (top + y < 0 || top + y >= rows) continue;
+        for (int x = 0; x < t.width; ++x) {
+            const unsigned a = t.coverage[static_cast<std::size_t>(y) * t.width + x];
+            if (a == 0 || left + x < 0 || left + x >= stride) continue;
+            std::uint32_t& p = m.image[static_cast<std::size_t>(top + y) * stride + left + x];
+            p = blend(p, rgb, a);
+        }
+    }
+}
+
+void draw(Menu& m) {
+    const int z = m.zoom, w = m.model.width() * z, h = MenuModel::height() * z;
+    m.image.assign(static_cast<std::size_t>(w) * h, BACKGROUND);
+    fill(m, 0, 0, w, z, BORDER);
+    fill(m, 0, h - z, w, z, BORDER);
+    fill(m, 0, 0, z, h, BORDER);
+    fill(m, w - z, 0, z, h, BORDER);
+    const int rule = (MenuModel::row_top(0) + MenuModel::ROW + MenuModel::SEPARATOR / 2) * z;
+    fill(m, INSET / 2 * z, rule, w - INSET * z, z, RULE);
+    for (int e = 0; e < MENU_ENTRIES; ++e) {
+        const int top = MenuModel::row_top(e) * z;
+        const bool lit = e == m.model.lit();
+        if (lit) fill(m, z, top, w - 2 * z, MenuModel::ROW * z, LIT);
+        const MenuText& label = m.labels[e];
+        const MenuText& chord = m.chords[e];
+        const int text_top = top + (MenuModel::ROW * z - label.height) / 2;
+        put_text(m, label, INSET * z, text_top, lit ? LIT_TEXT : TEXT);
+        put_text(m, chord, w - INSET * z - chord.width, text_top, lit ? LIT_CHORD : CHORD);
+    }
+}
+
+void act(int chosen) {
+    switch (chosen) {
+    case 0:
+        return ask_for_save();
+    case 1:
+        return ask_for_print(PrintWidth::small);
+    case 2:
+        return ask_for_print(PrintWidth::medium);
+    case 3:
+        return ask_for_print(PrintWidth::large);
+    default:
+        return;
+    }
+}
+
+MenuChange after(Menu& m, const MenuModel::Outcome& o) {
+    if (o.closed) {
+        m.image.clear();
+        act(o.chosen);
+        return MenuChange::closed;
+    }
+    if (!o.redraw) return MenuChange::none;
+    draw(m);
+    return MenuChange::redraw;
+}
+
+} // namespace
+
+void menu_use_zoom(int zoom) {
+    menu().zoom = std::clamp(zoom, 1, 8);
+}
+
+bool menu_open_at(int x, int y, bool by_key) {
+    Menu& m = menu();
+    std::string why;
+    if (!render_texts(m, &why)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Picture menu not shown: %s\n", why.c_str());
+        return false;
+    }
+    // A menu opened from the keyboard has its first entry lit, for Return to choose.
+    m.model.open(x, y, needed_width(m), by_key ? 0 : -1);
+    draw(m);
+    return true;
+}
+
+bool menu_is_open() {
+    return menu().model.is_open();
+}
+
+void menu_close() {
+    Menu& m = menu();
+    m.model.close();
+    m.image.clear();
+}
+
+bool menu_take_key(MenuKey k, unsigned modifiers, MenuChange* change) {
+    Menu& m = menu();
+    *change = MenuChange::none;
+    if (m.model.is_open()) {
+        *change = after(m, m.model.key(k));
+        return true;
+    }
+    const bool opens = (k == MenuKey::menu && (modifiers & ~unsigned(KEY_SHIFT)) == 0) ||
+                       (k == MenuKey::f10 && modifiers == KEY_SHIFT);
+    if (!opens) return false;
+    if (menu_open_at(mouse_x(), mouse_y(), true)) *change = MenuChange::opened;
+    return true;
+}
+
+MenuChange menu_press(int x, int y, bool left) {
+    Menu& m = menu();
+    return after(m, m.model.press(x, y, left));
+}
+
+MenuChange menu_hover(int x, int y) {
+    Menu& m = menu();
+    return after(m, m.model.hover(x, y));
+}
+
+MenuImage menu_image() {
+    const Menu& m = menu();
+    if (!m.model.is_open() || m.image.empty()) return {};
+    return {m.model.x(), m.model.y(), m.model.width() * m.zoom, MenuModel::height() * m.zoom,
+            m.zoom, m.image.data()};
+}

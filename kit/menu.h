@@ -1,0 +1,81 @@
+// The picture menu: its entries, where it is open, the lit entry, and what keys and the pointer do
+// to it. Backends show its image over the picture, never in it, and hand it their input while it
+// is open; it changes nothing in the picture, the click queues or the console.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+constexpr int MENU_ENTRIES = 4;
+// An entry's words, and the chord that does the same from the keyboard.
+struct MenuEntryText {
+    const char* label;
+    const char* chord;
+};
+extern const MenuEntryText MENU_TEXTS[MENU_ENTRIES]; // save, print small, medium, large
+
+// The keys the menu knows; the backends name them from their own key symbols.
+enum class MenuKey { other, up, down, choose, close, menu, f10 };
+
+// The model alone, in picture pixels; no window, no font, no action.
+class MenuModel {
+  public:
+    static constexpr int PAD = 4;         // above the first entry and below the last
+    static constexpr int ROW = 22;        // an entry's height
+    static constexpr int SEPARATOR = 9;   // between saving and the prints
+    static constexpr int MIN_WIDTH = 180; // wider when the text needs it
+
+    // Opens with its corner at the point, or flipped left or up of it where it would cross the
+    // picture's edge, kept inside the 640 x 480 area; lit is -1 (none) or an entry.
+    void open(int x, int y, int width, int lit);
+    void close() { open_ = false; }
+    bool is_open() const { return open_; }
+    int x() const { return x_; }
+    int y() const { return y_; }
+    int width() const { return width_; }
+    static int height() { return 2 * PAD + MENU_ENTRIES * ROW + SEPARATOR; }
+    int lit() const { return lit_; }
+    static int row_top(int entry); // from the menu's top
+    bool holds(int x, int y) const;
+    int entry_at(int x, int y) const; // -1 off every entry (outside, padding, separator)
+
+    // What an input did: the menu must be drawn again, it closed, an entry was chosen (it has
+    // closed then).
+    struct Outcome {
+        bool redraw = false, closed = false;
+        int chosen = -1;
+    };
+    Outcome key(MenuKey k);                    // open only
+    Outcome press(int x, int y, bool left);    // open only; closes outside, chooses on an entry
+    Outcome hover(int x, int y);               // the pointer moved to (x, y)
+
+  private:
+    bool open_ = false;
+    int x_ = 0, y_ = 0, width_ = MIN_WIDTH, lit_ = -1;
+};
+
+// The kit's one menu, for the backends: on the thread that serves the window.
+enum class MenuChange { none, opened, redraw, closed };
+
+// The screen pixels of one picture pixel (the window's integer zoom); the menu draws its
+// image at that scale, its text rendered at that size rather than enlarged.
+void menu_use_zoom(int zoom);
+// Opens the menu at a picture point: true when shown; false with one line on stderr saying why
+// (the font module or a font cannot be had), and the menu stays shut.
+bool menu_open_at(int x, int y, bool by_key);
+bool menu_is_open();
+void menu_close();
+// A key the window had: when the menu is open it takes every key; shut, the Menu key and
+// Shift+F10 open it at the pointer's last place. False when the key is not the menu's: the
+// caller hands it to key_report.
+bool menu_take_key(MenuKey k, unsigned modifiers, MenuChange* change);
+// The pointer, at a picture point (any value: a point off the picture is outside the menu).
+MenuChange menu_press(int x, int y, bool left);
+MenuChange menu_hover(int x, int y);
+
+// The menu's image while it is open: width x height screen pixels 0x00RRGGBB, row by row, for
+// the box at (x, y) of the picture (in picture pixels; its size is width / zoom).
+struct MenuImage {
+    int x = 0, y = 0, width = 0, height = 0, zoom = 1;
+    const std::uint32_t* pixels = nullptr;
+};
+MenuImage menu_image();
