@@ -12,6 +12,7 @@ add_executable(test_window
   window/closed_descriptors_test.cpp
   window/error_box_test.cpp
   window/picture_save_test.cpp
+  window/picture_menu_test.cpp
   window/window_manager_test.cpp
   window/wayland_test.cpp)
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults GTest::gtest_main)

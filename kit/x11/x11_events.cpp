@@ -9,6 +9,7 @@
 #include "kit/picture.h"
 #include "kit/report_kinds.h"
 #include "kit/x11/window_x11.h"
+#include "kit/x11/x11_menu.h"
 #include "sys/early_end.h"
 
 namespace {
@@ -35,12 +36,44 @@ void on_button(const X11Served& w, const XButtonEvent& e) {
     if (kind) mouse_report(kind, e.x / w.zoom, e.y / w.zoom, static_cast<unsigned>(e.time));
 }
 
+// The right press opens the picture menu where it is, and is a report as every press is; it
+// comes to the window thread's connection alone (x11_menu_watch).
+void on_button_here(X11Served& w, XEvent& e) {
+    if (x11_menu_pointer(w, e)) return;
+    const XButtonEvent& b = e.xbutton;
+    on_button(w, b);
+    if (b.type == ButtonPress && b.button == Button3 && !menu_is_open())
+        x11_menu_open_at_press(w, b.x / w.zoom, b.y / w.zoom);
+}
+
 // The letter or digit the key types without shift, in lower case; 0 for any other key.
-int typed(XKeyEvent& e) {
-    const KeySym sym = XLookupKeysym(&e, 0);
+int typed(KeySym sym) {
     if (sym >= XK_a && sym <= XK_z) return static_cast<int>('a' + (sym - XK_a));
     if (sym >= XK_0 && sym <= XK_9) return static_cast<int>('0' + (sym - XK_0));
     return 0;
+}
+
+MenuKey menu_key(KeySym sym) {
+    switch (sym) {
+    case XK_Up:
+    case XK_KP_Up:
+        return MenuKey::up;
+    case XK_Down:
+    case XK_KP_Down:
+        return MenuKey::down;
+    case XK_Return:
+    case XK_KP_Enter:
+    case XK_space:
+        return MenuKey::choose;
+    case XK_Escape:
+        return MenuKey::close;
+    case XK_Menu:
+        return MenuKey::menu;
+    case XK_F10:
+        return MenuKey::f10;
+    default:
+        return MenuKey::other;
+    }
 }
 
 void on_key(X11Served& w, XKeyEvent& e) {
@@ -56,7 +89,12 @@ void on_key(X11Served& w, XKeyEvent& e) {
     if (e.state & ShiftMask) modifiers |= KEY_SHIFT;
     if (e.state & Mod1Mask) modifiers |= KEY_ALT;
     if (e.state & Mod4Mask) modifiers |= KEY_SUPER;
-    key_report(typed(e), modifiers);
+    const KeySym sym = XLookupKeysym(&e, 0);
+    MenuChange change = MenuChange::none;
+    if (menu_take_key(menu_key(sym), modifiers, &change))
+        x11_menu_changed(w, change);
+    else
+        key_report(typed(sym), modifiers);
 }
 
 void keep_size(const X11Served& w) {
@@ -68,20 +106,25 @@ void keep_size(const X11Served& w) {
 void x11_on_event(X11Served& w, XEvent& e) {
     switch (e.type) {
     case MotionNotify:
+        if (x11_menu_pointer(w, e)) return;
         mouse_report(WM_MOUSEMOVE, e.xmotion.x / w.zoom, e.xmotion.y / w.zoom,
                      static_cast<unsigned>(e.xmotion.time));
         return;
     case ButtonPress:
-    case ButtonRelease:
+    case ButtonRelease: // from the buttons' own connection too, on a thread that looks at them
+        if (e.xany.display == w.dpy) return on_button_here(w, e);
         return on_button(w, e.xbutton);
     case KeyPress:
     case KeyRelease:
         return on_key(w, e.xkey);
-    case FocusOut: // keys released elsewhere are never seen released here
-        for (bool& k : w.keys_down)
-            k = false;
+    case FocusOut: // keys released elsewhere are never seen released here; a grab's are
+        if (e.xfocus.mode != NotifyGrab)
+            for (bool& k : w.keys_down)
+                k = false;
+        x11_menu_focus_lost(w, e.xfocus);
         return;
     case Expose:
+        if (x11_menu_expose(w, e.xexpose)) return;
         if (e.xexpose.count == 0) x11_image_present(w.image, true);
         return;
     case ConfigureNotify:

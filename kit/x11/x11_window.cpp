@@ -31,6 +31,7 @@
 #include "kit/x11/x11_events.h"
 #include "kit/x11/x11_i3.h"
 #include "kit/x11/x11_lost_display.h"
+#include "kit/x11/x11_menu.h"
 #include "kit/x11/x11_property.h"
 #include "kit/x11/x11_scale.h"
 
@@ -249,6 +250,7 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
     x11_end_if_destroyed(w.win);
     XSetWMProtocols(d, w.win, &w.delete_window, 1);
     if (own_buttons) x11_buttons_watch(w);
+    x11_menu_watch(w);
 
     const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd < 0 || !x11_image_open(w.image, d, w.win, visual, w.zoom)) {

@@ -1,0 +1,300 @@
+// The picture menu in the real window: opened by the right button, the Menu key or Shift+F10,
+// drawn over the picture in a popup of its own and never into the picture, driven by the arrows,
+// Return, Escape and the left button; a press that shuts it reaches no pick.
+#include "editor_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <iterator>
+
+namespace {
+
+constexpr int STEP_MS = 5000;
+
+long now_ms() {
+    using namespace std::chrono;
+    return long(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+constexpr std::uint32_t MENU_BORDER = 0x7A7A7A; // kit/menu.cpp's colours
+constexpr std::uint32_t MENU_BACKGROUND = 0xF5F5F5;
+constexpr std::uint32_t MENU_LIT = 0x3465A4;
+constexpr int MENU_HEIGHT = 4 + 4 * 22 + 9 + 4; // its padding, four rows and the separator
+constexpr int ROW_TOP[] = {4, 4 + 22 + 9, 4 + 2 * 22 + 9, 4 + 3 * 22 + 9};
+
+// Keys held down in this order and released in the reverse one, spaced as a typist's.
+void keys(XServer& x, std::initializer_list<KeySym> held) {
+    Display* d = x.display();
+    for (KeySym k : held)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, 20);
+    for (auto k = std::rbegin(held); k != std::rend(held); ++k)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
+    XSync(d, False);
+}
+
+// The menu's popup: a viewable override-redirect window typed as a popup menu.
+Window shown_menu(XServer& x) {
+    Display* d = x.display();
+    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom menu = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    Window root_back = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(d, x.root(), &root_back, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
+            !a.override_redirect)
+            continue;
+        Atom got = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, children[i], type, 0, 1, False, XA_ATOM, &got, &format, &n,
+                               &after, &data) == Success &&
+            data && n == 1 && *reinterpret_cast<Atom*>(data) == menu)
+            found = children[i];
+        if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+class PictureMenu : public EditorWindow {
+  protected:
+    // No client holds the pointer: the menu lets it go once it is shut and its buttons are up.
+    bool pointer_free() {
+        Display* d = x->display();
+        if (XGrabPointer(d, x->root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0,
+                         CurrentTime) != GrabSuccess)
+            return false;
+        XUngrabPointer(d, CurrentTime);
+        XSync(d, False);
+        return true;
+    }
+
+    // Until the menu is shown (its popup's place and size) or, with false, until none is and
+    // the pointer is free again.
+    ::testing::AssertionResult await_menu(bool shown, Rect* box = nullptr) {
+        for (long end = now_ms() + STEP_MS;; sleep_ms(10)) {
+            const Window m = shown_menu(*x);
+            if (m && shown) {
+                const Rect r = x->client_area(m);
+                // Drawn once its border shows at its corner.
+                if (x->pixel(r.x, r.y) == MENU_BORDER) {
+                    if (box) *box = r;
+                    return ::testing::AssertionSuccess();
+                }
+            }
+            if (!m && !shown && pointer_free()) return ::testing::AssertionSuccess();
+            if (now_ms() >= end)
+                return ::testing::AssertionFailure()
+                       << (shown ? "no menu shown" : "the menu stays") << "; stderr:\n"
+                       << app->err();
+        }
+    }
+
+    ::testing::AssertionResult right_click(int px, int py, Rect* box = nullptr) {
+        x->click(sx(px), sy(py), 3);
+        return await_menu(true, box);
+    }
+
+    // Until the window shows exactly that picture again.
+    ::testing::AssertionResult await_picture(const Shot& wanted) {
+        int differing = 0;
+        for (long end = now_ms() + STEP_MS;; sleep_ms(20)) {
+            const Shot now = x->grab({area.x, area.y, 640, 480});
+            differing = 0;
+            for (std::size_t i = 0; i < now.pixels.size(); ++i)
+                differing += now.pixels[i] != wanted.pixels[i];
+            if (differing == 0) return ::testing::AssertionSuccess();
+            if (now_ms() >= end) break;
+        }
+        screenshot("-after");
+        return ::testing::AssertionFailure() << differing << " pixels differ from the picture";
+    }
+
+    // The next line on stderr after `from`, once it has come.
+    std::string next_error_line(std::size_t from) {
+        EXPECT_TRUE(app->wait_error("\n", STEP_MS, from)) << "no line on stderr";
+        return app->err().substr(from);
+    }
+};
+
+// Dark pixels in a band of the shot: the text of an entry's row.
+int text_pixels(const Shot& s, int left, int top, int width, int height) {
+    int n = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            n += (s.at(x, y) & 0xFF) < 0x80;
+    return n;
+}
+
+TEST_F(PictureMenu, ShowsItsEntriesAtThePointerOverThePictureAndLeavesThePictureAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(insert('L', 100, 100, 500, 300, 15));
+    ASSERT_TRUE(say("C\n12\n", colour_chosen(12) + PROMPT));
+    ASSERT_TRUE(insert('R', 150, 110, 350, 250, 12));
+    expect_pixels({{300, 200, rgb_of(15), "line"}, {150, 180, rgb_of(12), "rectangle"}});
+    const Shot before = screenshot("-before");
+    const std::string console = app->out();
+
+    Rect box;
+    ASSERT_TRUE(right_click(160, 120, &box));
+    EXPECT_EQ(box.x, sx(160)) << "the menu's corner is not at the pointer";
+    EXPECT_EQ(box.y, sy(120));
+    EXPECT_EQ(box.height, MENU_HEIGHT);
+    EXPECT_GE(box.width, 180);
+    const Shot shown = screenshot("-menu");
+    const int left = 160, top = 120;
+    EXPECT_EQ(shown.at(left + 2, top + 2), MENU_BACKGROUND);
+    EXPECT_EQ(shown.at(left + box.width - 1, top + box.height - 1), MENU_BORDER);
+    for (int row = 0; row < 4; ++row) {
+        // Each row's words at its left and its chord at its right have text in them.
+        const int y = top + ROW_TOP[row];
+        EXPECT_GT(text_pixels(shown, left + 8, y, 80, 22), 40) << "row " << row << "'s words";
+        EXPECT_GT(text_pixels(shown, left + box.width - 70, y, 66, 22), 40)
+            << "row " << row << "'s chord";
+    }
+    // The separator between saving and printing has none.
+    EXPECT_EQ(text_pixels(shown, left + 8, top + ROW_TOP[1] - 9, box.width - 16, 9), 0);
+
+    // The entry under the pointer is lit, and only that one.
+    x->move_pointer(sx(left + 40), sy(top + ROW_TOP[2] + 11));
+    expect_pixels({{left + 4, top + ROW_TOP[2] + 2, MENU_LIT, "Print medium lit"},
+                   {left + 4, top + ROW_TOP[1] + 2, MENU_BACKGROUND, "Print small not lit"}});
+    x->move_pointer(sx(left + 40), sy(top + ROW_TOP[0] + 11));
+    expect_pixels({{left + 4, top + ROW_TOP[0] + 2, MENU_LIT, "Save picture lit"},
+                   {left + 4, top + ROW_TOP[2] + 2, MENU_BACKGROUND, "Print medium no more"}});
+
+    keys(*x, {XK_Escape});
+    ASSERT_TRUE(await_menu(false));
+    EXPECT_TRUE(await_picture(before));
+    EXPECT_EQ(app->out(), console) << "the menu printed on the console";
+    EXPECT_EQ(app->err(), "");
+    ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
+    EXPECT_EQ(read_file(dir.file("desenho.txt")), "L 100 100 500 300 15\nR 150 110 350 250 12\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("desenho.png")));
+}
+
+// Near the picture's corner the menu opens left of and above the pointer, inside the picture.
+TEST_F(PictureMenu, NearTheCornerOpensInsideThePictureAtTheWindowsZoom) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1600, 1200));
+    ASSERT_NO_FATAL_FAILURE(start_editor({"VELMORA_SCALE=2"}));
+    ASSERT_EQ(area.width, 1280) << "no zoom";
+    x->click(area.x + 2 * 630, area.y + 2 * 470, 3);
+    Rect box;
+    ASSERT_TRUE(await_menu(true, &box));
+    EXPECT_EQ(box.height, 2 * MENU_HEIGHT);
+    EXPECT_EQ(box.x + box.width, area.x + 2 * 630) << "not flipped left of the pointer";
+    EXPECT_EQ(box.y + box.height, area.y + 2 * 470) << "not flipped above the pointer";
+    const Shot zoomed = x->grab(box);
+    save_png(std::string(SHOT_DIR) + "/PictureMenu-zoomed.png", zoomed);
+    for (int row = 0; row < 4; ++row) // the text is rendered at twice the size, not enlarged
+        EXPECT_GT(text_pixels(zoomed, 16, 2 * ROW_TOP[row], 160, 44), 160) << "row " << row;
+    x->click(area.x + 10, area.y + 10);
+    ASSERT_TRUE(await_menu(false));
+    EXPECT_EQ(app->err(), "");
+}
+
+// A press outside shuts the menu and is taken by it: the waiting pick ends at the next press.
+TEST_F(PictureMenu, APickWaitingWhenTheMenuOpensEndsAtTheFirstPressAfterItShut) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(waiting());
+    const std::string console = app->out();
+    ASSERT_TRUE(right_click(300, 200));
+    x->click(sx(50), sy(400)); // in the drawing area, outside the menu
+    ASSERT_TRUE(await_menu(false));
+    ASSERT_TRUE(right_click(300, 200));
+    x->click(sx(300) + 1500, sy(200)); // off the window altogether
+    ASSERT_TRUE(await_menu(false));
+    ASSERT_TRUE(right_click(300, 200));
+    x->click(sx(302), sy(200) + ROW_TOP[1] - 5); // on the separator: it stays open
+    x->click(sx(20), sy(20), 2);                  // the middle button outside shuts it
+    ASSERT_TRUE(await_menu(false));
+    EXPECT_EQ(app->out(), console) << "a press on or beside the menu reached the pick";
+    ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
+    ASSERT_TRUE(pick(600, 450, echo(2, 600, 450) + inserted('L', 500, 100, 600, 450, 15) + PROMPT));
+    EXPECT_EQ(app->err(), "");
+}
+
+// Every way of choosing "Save picture" saves as Ctrl+S does; Escape and a press outside choose
+// nothing. Nothing of it reaches the console.
+TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(insert('C', 320, 240, 320, 300, 15));
+    const std::string console = app->out();
+    x->focus(win);
+    x->move_pointer(sx(200), sy(150));
+
+    keys(*x, {XK_Menu}); // at the pointer, its first entry lit
+    ASSERT_TRUE(await_menu(true));
+    keys(*x, {XK_Escape});
+    ASSERT_TRUE(await_menu(false));
+
+    std::size_t from = app->err().size();
+    keys(*x, {XK_Menu});
+    ASSERT_TRUE(await_menu(true));
+    keys(*x, {XK_Return});
+    EXPECT_EQ(next_error_line(from), "Picture saved as desenho.png\n");
+    ASSERT_TRUE(await_menu(false));
+
+    from = app->err().size();
+    keys(*x, {XK_Shift_L, XK_F10});
+    ASSERT_TRUE(await_menu(true));
+    for (KeySym k : {XK_Down, XK_Down, XK_Down, XK_Down, XK_Up, XK_Down}) // round to the first
+        keys(*x, {k});
+    keys(*x, {XK_Return});
+    EXPECT_EQ(next_error_line(from), "Picture saved as desenho-2.png\n");
+    ASSERT_TRUE(await_menu(false));
+
+    Rect box;
+    ASSERT_TRUE(right_click(200, 150, &box));
+    x->click(sx(100), sy(100)); // outside: nothing chosen
+    ASSERT_TRUE(await_menu(false));
+    from = app->err().size();
+    ASSERT_TRUE(right_click(200, 150, &box));
+    x->click(box.x + 30, box.y + ROW_TOP[0] + 11);
+    EXPECT_EQ(next_error_line(from), "Picture saved as desenho-3.png\n");
+    ASSERT_TRUE(await_menu(false));
+
+    // Ctrl+S still saves; no menu shows on it, and Shift+F10's F10 alone opens none.
+    keys(*x, {XK_F10});
+    from = app->err().size();
+    keys(*x, {XK_Control_L, XK_s});
+    EXPECT_EQ(next_error_line(from), "Picture saved as desenho-4.png\n");
+    EXPECT_EQ(shown_menu(*x), 0u);
+    EXPECT_EQ(app->out(), console) << "the menu printed on the console";
+    ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
+}
+
+// Without its font module the menu cannot be drawn: one line says so, and the editor goes on.
+TEST_F(PictureMenu, WithoutItsFontModuleTheMenuIsNotShownAndTheEditorGoesOn) {
+    TempDir bin;
+    const std::string program = bin.file("velmora");
+    std::filesystem::copy_file(VELMORA_BIN, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    std::vector<std::string> env = bare_env();
+    env.insert(env.end(), {x->env(), LEAK_SUPPRESSIONS});
+    app = std::make_unique<Child>(program, dir.path, env);
+    ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << app->err();
+    win = find_editor_window();
+    ASSERT_NE(win, 0u);
+    area = x->client_area(win);
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(waiting());
+    x->click(sx(300), sy(200), 3);
+    const std::string line = next_error_line(0);
+    EXPECT_EQ(line.rfind("Picture menu not shown: the font module could not be loaded: ", 0), 0u)
+        << line;
+    EXPECT_EQ(shown_menu(*x), 0u);
+    ASSERT_TRUE(pick(100, 100, echo(1, 100, 100)));
+}
+
+} // namespace
