@@ -107,13 +107,12 @@ MenuModel::Outcome MenuModel::hover(int x, int y) {
 
 namespace {
 
-constexpr int TEXT_PX = 13;  // the font's pixel size at zoom 1
-constexpr int INSET = 12;    // text from the menu's sides
+constexpr int TEXT_PX = 13;   // the font's pixel size at zoom 1
+constexpr int INSET = 12;     // text from the menu's sides
 constexpr int CHORD_GAP = 28; // at least this between an entry's words and its chord
 
-constexpr std::uint32_t BACKGROUND = 0xF5F5F5, BORDER = 0x7A7A7A, TEXT = 0x202020,
-                        CHORD = 0x6A6A6A, LIT = 0x3465A4, LIT_TEXT = 0xFFFFFF,
-                        LIT_CHORD = 0xDCE4F0, RULE = 0xCFCFCF;
+constexpr std::uint32_t BACKGROUND = 0xF5F5F5, BORDER = 0x7A7A7A, TEXT = 0x202020, CHORD = 0x6A6A6A,
+                        LIT = 0x3465A4, LIT_TEXT = 0xFFFFFF, LIT_CHORD = 0xDCE4F0, RULE = 0xCFCFCF;
 
 struct Menu {
     MenuModel model;
@@ -281,6 +280,6 @@ MenuChange menu_hover(int x, int y) {
 MenuImage menu_image() {
     const Menu& m = menu();
     if (!m.model.is_open() || m.image.empty()) return {};
-    return {m.model.x(), m.model.y(), m.model.width() * m.zoom, MenuModel::height() * m.zoom,
-            m.zoom, m.image.data()};
+    return {m.model.x(), m.model.y(),   m.model.width() * m.zoom, MenuModel::height() * m.zoom,
+            m.zoom,      m.image.data()};
 }

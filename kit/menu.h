@@ -44,9 +44,9 @@ class MenuModel {
         bool redraw = false, closed = false;
         int chosen = -1;
     };
-    Outcome key(MenuKey k);                    // open only
-    Outcome press(int x, int y, bool left);    // open only; closes outside, chooses on an entry
-    Outcome hover(int x, int y);               // the pointer moved to (x, y)
+    Outcome key(MenuKey k);                 // open only
+    Outcome press(int x, int y, bool left); // open only; closes outside, chooses on an entry
+    Outcome hover(int x, int y);            // the pointer moved to (x, y)
 
   private:
     bool open_ = false;

@@ -6,7 +6,8 @@ add_executable(test_kit
   kit/pick_test.cpp
   kit/pick_wakeup_test.cpp
   kit/picture_changed_test.cpp
-  kit/keys_test.cpp)
+  kit/keys_test.cpp
+  kit/menu_test.cpp)
 target_link_libraries(test_kit PRIVATE velmora_editor velmora_kit_headless test_support GTest::gmock
   GTest::gtest_main)
 gtest_discover_tests(test_kit DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)

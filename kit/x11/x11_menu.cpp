@@ -19,8 +19,8 @@ struct Popup {
 };
 Popup popup; // window thread only
 
-constexpr unsigned BUTTON_MASKS = Button1Mask | Button2Mask | Button3Mask | Button4Mask |
-                                  Button5Mask;
+constexpr unsigned BUTTON_MASKS =
+    Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 
 unsigned mask_of(unsigned button) {
     return button >= Button1 && button <= Button5 ? Button1Mask << (button - Button1) : 0;
@@ -62,8 +62,7 @@ void put(X11Served& w) {
                              reinterpret_cast<char*>(const_cast<std::uint32_t*>(im.pixels)),
                              unsigned(im.width), unsigned(im.height), 32, im.width * 4);
     if (!x) return;
-    XPutImage(w.dpy, popup.win, w.image.gc, x, 0, 0, 0, 0, unsigned(im.width),
-              unsigned(im.height));
+    XPutImage(w.dpy, popup.win, w.image.gc, x, 0, 0, 0, 0, unsigned(im.width), unsigned(im.height));
     x->data = nullptr; // the menu's own
     XDestroyImage(x);
 }

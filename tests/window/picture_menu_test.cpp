@@ -68,8 +68,8 @@ class PictureMenu : public EditorWindow {
     // No client holds the pointer: the menu lets it go once it is shut and its buttons are up.
     bool pointer_free() {
         Display* d = x->display();
-        if (XGrabPointer(d, x->root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0,
-                         CurrentTime) != GrabSuccess)
+        if (XGrabPointer(d, x->root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) !=
+            GrabSuccess)
             return false;
         XUngrabPointer(d, CurrentTime);
         XSync(d, False);
@@ -214,7 +214,7 @@ TEST_F(PictureMenu, APickWaitingWhenTheMenuOpensEndsAtTheFirstPressAfterItShut) 
     ASSERT_TRUE(await_menu(false));
     ASSERT_TRUE(right_click(300, 200));
     x->click(sx(302), sy(200) + ROW_TOP[1] - 5); // on the separator: it stays open
-    x->click(sx(20), sy(20), 2);                  // the middle button outside shuts it
+    x->click(sx(20), sy(20), 2);                 // the middle button outside shuts it
     ASSERT_TRUE(await_menu(false));
     EXPECT_EQ(app->out(), console) << "a press on or beside the menu reached the pick";
     ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
