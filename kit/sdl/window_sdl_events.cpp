@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 
 #include "kit/keys.h"
+#include "kit/menu.h"
 #include "kit/mouse.h"
 #include "kit/picture.h"
 #include "kit/report_kinds.h"
@@ -50,30 +51,75 @@ struct ButtonPoint {
 };
 ButtonPoint button_point; // window thread only
 
-void report_at_button_point(const Served& w, int kind, int x, int y, Uint32 time) {
+// The button event's point, the X event's where there was one.
+void at_button_point(int* x, int* y) {
     if (button_point.known) {
-        x = button_point.x;
-        y = button_point.y;
+        *x = button_point.x;
+        *y = button_point.y;
         button_point.known = false;
     }
+}
+
+void report_at_button_point(const Served& w, int kind, int x, int y, Uint32 time) {
+    at_button_point(&x, &y);
     mouse_report(kind, to_picture(x, w.zoom), to_picture(y, w.zoom), time);
 }
 
+// The picture menu, laid over the picture by the present (window_sdl_present.cpp). While it is
+// open it takes the presses in the window, their releases and the motion; the right press that
+// opens it, and that press's release, are reports as every press is. Window thread only.
+struct MenuButtons {
+    Uint32 taken = 0;          // SDL_BUTTON masks of presses the menu took: their releases too
+    bool opening_held = false; // the opening right press is down
+};
+MenuButtons menu_buttons;
+
+void show_menu(const Served& w, MenuChange c) {
+    if (c != MenuChange::none) present_picture(w.window, c == MenuChange::closed);
+}
+
 void on_motion(const Served& w, const SDL_MouseMotionEvent& e) {
-    if (e.windowID == w.id)
-        mouse_report(WM_MOUSEMOVE, to_picture(e.x, w.zoom), to_picture(e.y, w.zoom), e.timestamp);
+    if (e.windowID != w.id) return;
+    const int x = to_picture(e.x, w.zoom), y = to_picture(e.y, w.zoom);
+    if (menu_is_open()) return show_menu(w, menu_hover(x, y));
+    mouse_report(WM_MOUSEMOVE, x, y, e.timestamp);
 }
 
 void on_button(const Served& w, const SDL_MouseButtonEvent& e) {
-    if (e.windowID == w.id)
-        report_at_button_point(w, button_kind(e.button, e.type == SDL_MOUSEBUTTONDOWN), e.x, e.y,
-                               e.timestamp);
+    if (e.windowID != w.id) return;
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    const Uint32 mask = SDL_BUTTON(e.button);
+    int x = e.x, y = e.y;
+    if (!down && e.button == SDL_BUTTON_RIGHT && menu_buttons.opening_held)
+        menu_buttons.opening_held = false; // a report, below
+    else if (menu_is_open() || (!down && (menu_buttons.taken & mask))) {
+        at_button_point(&x, &y);
+        if (!down) {
+            menu_buttons.taken &= ~mask;
+            return;
+        }
+        menu_buttons.taken |= mask;
+        return show_menu(w, menu_press(to_picture(x, w.zoom), to_picture(y, w.zoom),
+                                       e.button == SDL_BUTTON_LEFT));
+    }
+    at_button_point(&x, &y);
+    mouse_report(button_kind(e.button, down), to_picture(x, w.zoom), to_picture(y, w.zoom),
+                 e.timestamp);
+    if (!down || e.button != SDL_BUTTON_RIGHT) return;
+    menu_use_zoom(present_zoom(w.window));
+    if (!menu_open_at(to_picture(x, w.zoom), to_picture(y, w.zoom), false)) return;
+    menu_buttons.opening_held = true;
+    show_menu(w, MenuChange::opened);
 }
 
 // A wheel event carries no position: its X event's, else the pointer's while it is over the
-// window.
+// window. The open menu takes it.
 void on_wheel(const Served& w, const SDL_MouseWheelEvent& e) {
     if (e.windowID != w.id || SDL_GetMouseFocus() != w.window) return;
+    if (menu_is_open()) {
+        button_point.known = false;
+        return;
+    }
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     report_at_button_point(w, WM_MOUSEWHEEL, x, y, e.timestamp);
@@ -104,6 +150,28 @@ struct ModifierBits {
 constexpr ModifierBits MODIFIERS[] = {
     {KMOD_CTRL, KEY_CTRL}, {KMOD_SHIFT, KEY_SHIFT}, {KMOD_ALT, KEY_ALT}, {KMOD_GUI, KEY_SUPER}};
 
+MenuKey menu_key(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_UP:
+        return MenuKey::up;
+    case SDLK_DOWN:
+        return MenuKey::down;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+        return MenuKey::choose;
+    case SDLK_ESCAPE:
+        return MenuKey::close;
+    case SDLK_APPLICATION: // the Menu key, as SDL names it
+    case SDLK_MENU:
+        return MenuKey::menu;
+    case SDLK_F10:
+        return MenuKey::f10;
+    default:
+        return MenuKey::other;
+    }
+}
+
 // A press goes to the core with the letter or digit its key types; a key's repeats are no
 // presses. SDL's key codes for letters and digits are their characters, in lower case.
 void on_key(const Served& w, const SDL_KeyboardEvent& e) {
@@ -113,7 +181,12 @@ void on_key(const Served& w, const SDL_KeyboardEvent& e) {
     unsigned modifiers = 0;
     for (const ModifierBits& m : MODIFIERS)
         if (e.keysym.mod & m.sdl) modifiers |= m.core;
-    key_report(typed ? static_cast<int>(sym) : 0, modifiers);
+    MenuChange change = MenuChange::none;
+    menu_use_zoom(present_zoom(w.window));
+    if (menu_take_key(menu_key(sym), modifiers, &change))
+        show_menu(w, change);
+    else
+        key_report(typed ? static_cast<int>(sym) : 0, modifiers);
 }
 
 // On Wayland: a compositor's fullscreen (sway's) is left at once, as on X11. SDL keeps no
@@ -141,6 +214,12 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
         x11_window_changed(w.window, PICTURE_W * w.zoom, PICTURE_H * w.zoom); // the size is fixed
         wayland_keep_size(w);
         present_picture(w.window, true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: // SDL sees no press elsewhere: losing the keyboard shuts it
+        if (menu_is_open()) {
+            menu_close();
+            present_picture(w.window, true);
+        }
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (w.close_ends_process) end_early();

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "kit/backend.h"
+#include "kit/menu.h"
 #include "kit/picture.h"
 
 namespace {
@@ -48,31 +49,67 @@ void copy_box(const Picture& p, SDL_Surface* surface, const SDL_Rect& r, int zoo
     }
 }
 
+// The picture menu's image over the surface, where it is open (SDL2 has no popup windows): it
+// is laid over the surface after the picture, never into the picture. Its box on the surface,
+// empty when it is shut; the caller holds the surface's lock.
+SDL_Rect lay_menu(SDL_Surface* surface, int zoom) {
+    const MenuImage im = menu_image();
+    if (!im.pixels || im.zoom != zoom) return SDL_Rect{0, 0, 0, 0};
+    SDL_Rect r{im.x * zoom, im.y * zoom, im.width, im.height};
+    r.w = SDL_min(r.w, surface->w - r.x);
+    r.h = SDL_min(r.h, surface->h - r.y);
+    if (r.w <= 0 || r.h <= 0) return SDL_Rect{0, 0, 0, 0};
+    const int bytes = surface->format->BytesPerPixel;
+    for (int y = 0; y < r.h; ++y) {
+        const Uint32* source = im.pixels + static_cast<std::ptrdiff_t>(y) * im.width;
+        Uint8* row = static_cast<Uint8*>(surface->pixels) +
+                     static_cast<std::ptrdiff_t>(r.y + y) * surface->pitch +
+                     static_cast<std::ptrdiff_t>(r.x) * bytes;
+        if (native_layout(surface->format->format))
+            std::memcpy(row, source, static_cast<std::size_t>(r.w) * 4);
+        else
+            SDL_ConvertPixels(r.w, 1, SDL_PIXELFORMAT_RGB888, source, im.width * 4,
+                              surface->format->format, row, surface->pitch);
+    }
+    return r;
+}
+
 } // namespace
+
+int present_zoom(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return 1;
+    return SDL_clamp(SDL_min(surface->w / PICTURE_W, surface->h / PICTURE_H), 1, 8);
+}
 
 bool present_picture(SDL_Window* window, bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
     // The surface is the picture's size times the zoom; one smaller shows what fits.
-    int zoom = SDL_min(surface->w / PICTURE_W, surface->h / PICTURE_H);
-    zoom = SDL_clamp(zoom, 1, 8);
+    const int zoom = present_zoom(window);
     const int w = SDL_min(surface->w / zoom, PICTURE_W);
     const int h = SDL_min(surface->h / zoom, PICTURE_H);
     SDL_Rect r{0, 0, w, h};
+    SDL_Rect rects[2];
+    int count = 0;
     Picture& p = kit_picture();
     {
         std::lock_guard<std::mutex> g(p.lock);
         const PictureBox box = picture_take_changed(p); // a whole present shows it too
-        if (!whole) {
-            if (!box.any || box.left >= w || box.top >= h) return true;
+        const bool drawn = whole || (box.any && box.left < w && box.top < h);
+        if (!drawn && !menu_is_open()) return true;
+        if (!whole && drawn)
             r = SDL_Rect{box.left, box.top, SDL_min(box.right, w - 1) - box.left + 1,
                          SDL_min(box.bottom, h - 1) - box.top + 1};
-        }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        copy_box(p, surface, r, zoom);
+        if (drawn) {
+            copy_box(p, surface, r, zoom);
+            rects[count++] = SDL_Rect{r.x * zoom, r.y * zoom, r.w * zoom, r.h * zoom};
+        }
+        const SDL_Rect menu = lay_menu(surface, zoom);
+        if (menu.w > 0) rects[count++] = menu;
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
-    r = SDL_Rect{r.x * zoom, r.y * zoom, r.w * zoom, r.h * zoom};
     if (whole) return SDL_UpdateWindowSurface(window) == 0;
-    return SDL_UpdateWindowSurfaceRects(window, &r, 1) == 0;
+    return count == 0 || SDL_UpdateWindowSurfaceRects(window, rects, count) == 0;
 }

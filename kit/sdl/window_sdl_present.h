@@ -6,4 +6,7 @@ struct SDL_Window;
 // Copies the picture into the window surface and presents it: all of it when whole (the window
 // was uncovered, shown or its surface made anew), else only the box drawn in since the last
 // present, and nothing when nothing was drawn. False when the window has no surface to show.
+// The picture menu, while it is open, is laid over the surface's picture and presented with it.
 bool present_picture(SDL_Window* window, bool whole);
+// Surface pixels per picture pixel, each way (1 without a surface).
+int present_zoom(SDL_Window* window);

@@ -14,9 +14,11 @@
 
 #include "kit/backend.h"
 #include "kit/keys.h"
+#include "kit/menu.h"
 #include "kit/mouse.h"
 #include "kit/report_kinds.h"
 #include "kit/wayland/pointer_cursor.h"
+#include "kit/wayland/shm_picture.h"
 
 namespace {
 
@@ -30,7 +32,32 @@ struct Seat {
     xkb_context* xkb = nullptr;
     xkb_keymap* keymap = nullptr;
     xkb_state* keys = nullptr;
+    // The picture menu takes the presses while it is open, and their releases; the right press
+    // that opened it, and its release, are reports as every press is.
+    std::uint32_t menu_taken[3] = {}; // buttons (evdev codes) whose press the menu took
+    bool opening_held = false;
 };
+
+void show_menu(MenuChange c) {
+    if (c != MenuChange::none) shm_picture_menu_changed();
+}
+
+bool taken_by_menu(Seat& s, std::uint32_t button) {
+    for (std::uint32_t& b : s.menu_taken)
+        if (b == button) {
+            b = 0;
+            return true;
+        }
+    return false;
+}
+
+void take_for_menu(Seat& s, std::uint32_t button) {
+    for (std::uint32_t& b : s.menu_taken)
+        if (b == 0 || b == button) {
+            b = button;
+            return;
+        }
+}
 
 // Surface coordinates are in the picture's pixels whatever the buffer scale; a device pixel's
 // centre lies inside the picture pixel it shows, so rounding down finds that pixel.
@@ -55,7 +82,9 @@ void pointer_motion(void* data, wl_pointer*, std::uint32_t time, wl_fixed_t sx, 
     Seat& s = *static_cast<Seat*>(data);
     s.x = pixel_of(sx);
     s.y = pixel_of(sy);
-    if (s.over_picture) mouse_report(WM_MOUSEMOVE, s.x, s.y, time);
+    if (!s.over_picture) return;
+    if (menu_is_open()) return show_menu(menu_hover(s.x, s.y));
+    mouse_report(WM_MOUSEMOVE, s.x, s.y, time);
 }
 
 int button_kind(std::uint32_t button, bool down) {
@@ -74,13 +103,28 @@ int button_kind(std::uint32_t button, bool down) {
 void pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time,
                     std::uint32_t button, std::uint32_t state) {
     Seat& s = *static_cast<Seat*>(data);
-    if (s.over_picture)
-        mouse_report(button_kind(button, state == WL_POINTER_BUTTON_STATE_PRESSED), s.x, s.y, time);
+    const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    if (!down && button == BTN_RIGHT && s.opening_held)
+        s.opening_held = false; // a report, below
+    else if (!down && taken_by_menu(s, button))
+        return;
+    else if (down && menu_is_open()) { // on the frame too: a press anywhere else shuts it
+        take_for_menu(s, button);
+        return show_menu(
+            menu_press(s.over_picture ? s.x : -1, s.over_picture ? s.y : -1, button == BTN_LEFT));
+    }
+    if (!s.over_picture) return;
+    mouse_report(button_kind(button, down), s.x, s.y, time);
+    if (!down || button != BTN_RIGHT) return;
+    menu_use_zoom(shm_picture_scale());
+    if (!menu_open_at(s.x, s.y, false)) return;
+    s.opening_held = true;
+    show_menu(MenuChange::opened);
 }
 
 void pointer_axis(void* data, wl_pointer*, std::uint32_t time, std::uint32_t axis, wl_fixed_t) {
     Seat& s = *static_cast<Seat*>(data);
-    if (s.over_picture && axis == WL_POINTER_AXIS_VERTICAL_SCROLL)
+    if (s.over_picture && axis == WL_POINTER_AXIS_VERTICAL_SCROLL && !menu_is_open())
         mouse_report(WM_MOUSEWHEEL, s.x, s.y, time);
 }
 
@@ -126,7 +170,36 @@ void keyboard_keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std
 }
 
 void keyboard_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
-void keyboard_leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+
+// The compositor sees the presses elsewhere; the window losing the keyboard shuts the menu.
+void keyboard_leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {
+    if (!menu_is_open()) return;
+    menu_close();
+    shm_picture_menu_changed();
+}
+
+MenuKey menu_key(xkb_keysym_t sym) {
+    switch (sym) {
+    case XKB_KEY_Up:
+    case XKB_KEY_KP_Up:
+        return MenuKey::up;
+    case XKB_KEY_Down:
+    case XKB_KEY_KP_Down:
+        return MenuKey::down;
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
+    case XKB_KEY_space:
+        return MenuKey::choose;
+    case XKB_KEY_Escape:
+        return MenuKey::close;
+    case XKB_KEY_Menu:
+        return MenuKey::menu;
+    case XKB_KEY_F10:
+        return MenuKey::f10;
+    default:
+        return MenuKey::other;
+    }
+}
 
 bool active(xkb_state* keys, const char* modifier) {
     return xkb_state_mod_name_is_active(keys, modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
@@ -147,7 +220,12 @@ void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::u
     if (active(s.keys, XKB_MOD_NAME_SHIFT)) modifiers |= KEY_SHIFT;
     if (active(s.keys, XKB_MOD_NAME_ALT)) modifiers |= KEY_ALT;
     if (active(s.keys, XKB_MOD_NAME_LOGO)) modifiers |= KEY_SUPER;
-    key_report(typed ? static_cast<int>(sym) : 0, modifiers);
+    MenuChange change = MenuChange::none;
+    menu_use_zoom(shm_picture_scale());
+    if (menu_take_key(menu_key(sym), modifiers, &change))
+        show_menu(change);
+    else
+        key_report(typed ? static_cast<int>(sym) : 0, modifiers);
 }
 
 void keyboard_modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "kit/backend.h"
+#include "kit/menu.h"
 #include "kit/picture.h"
 
 namespace {
@@ -35,6 +36,10 @@ struct Buffers {
     bool frame_pending = false;
     bool owed = false;
     bool whole = false; // the next present damages everything
+    // The picture menu is laid over the buffer presented while it is open, and that buffer
+    // then differs from the picture in its box (its stale box says so).
+    PictureBox menu_last;      // where the last present laid it
+    bool menu_changed = false; // shown, redrawn or shut since
 } s;
 // Nothing for exit to destroy under the window thread's feet.
 static_assert(std::is_trivially_destructible_v<Buffers>);
@@ -86,7 +91,26 @@ void copy_box(const Picture& p, std::uint32_t* to, const PictureBox& r) {
     }
 }
 
+// The menu's box in picture pixels, none while it is shut or drawn for another scale.
+PictureBox menu_box(const MenuImage& im) {
+    if (!im.pixels || im.zoom != s.scale) return {};
+    return {true, im.x, im.y, im.x + im.width / s.scale - 1, im.y + im.height / s.scale - 1};
+}
+
+void lay_menu(std::uint32_t* to, const MenuImage& im) {
+    const std::size_t stride = std::size_t(PICTURE_W) * std::size_t(s.scale);
+    for (int y = 0; y < im.height; ++y)
+        std::memcpy(to + (std::size_t(im.y) * s.scale + std::size_t(y)) * stride +
+                        std::size_t(im.x) * s.scale,
+                    im.pixels + std::size_t(y) * std::size_t(im.width), std::size_t(im.width) * 4);
+}
+
 } // namespace
+
+void shm_picture_menu_changed() {
+    s.menu_changed = true;
+    s.owed = true;
+}
 
 bool shm_picture_make(wl_shm* shm, int scale, std::string* why) {
     drop_buffers();
@@ -165,6 +189,15 @@ bool shm_picture_present(wl_surface* surface) {
         if (b->stale.any) copy_box(p, b->pixels, b->stale);
     }
     b->stale = PictureBox{};
+    const MenuImage im = menu_image();
+    const PictureBox menu = menu_box(im);
+    if (menu.any) {
+        lay_menu(b->pixels, im);
+        b->stale = menu;
+    }
+    if (s.menu_changed) changed = joined(joined(changed, s.menu_last), menu);
+    s.menu_last = menu;
+    s.menu_changed = false;
     if (!s.whole && !changed.any) return true; // nothing new to show
     const int k = s.scale;
     wl_surface_attach(surface, b->buffer, 0, 0);

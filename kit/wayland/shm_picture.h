@@ -18,5 +18,9 @@ int shm_picture_scale(); // the scale of the buffers made, 0 before the first
 // the last frame has not been shown yet, or no buffer is free, the present is owed instead:
 // shm_picture_owed() says so, and the next present after the frame callback or the release pays
 // it. False when the surface has never had a buffer made for it.
+// The picture menu, while it is open, is laid over the buffer after the picture: the picture
+// itself never has it.
 bool shm_picture_present(wl_surface* surface);
+// The menu was shown, redrawn or shut: the next present shows it so, and one is owed.
+void shm_picture_menu_changed();
 bool shm_picture_owed();

@@ -476,3 +476,84 @@ TEST(UnderSway, FloatsAtItsSizeAndLeavesFullscreen) {
               std::string::npos);
     EXPECT_TRUE(settles()) << "after a fullscreen";
 }
+
+// The picture menu on the native window, and on SDL's where the native one cannot start: laid
+// over the picture where the right press opens it; Escape, or a press outside that no waiting
+// pick takes, shuts it, and the picture shows as it was.
+class MenuOnWayland : public OnWayland {
+  protected:
+    static constexpr std::uint32_t BORDER = 0x7A7A7A, BACKGROUND = 0xF5F5F5; // kit/menu.cpp's
+
+    void right_press(int px, int py) {
+        x->move_pointer(output.x + output.width + 50, output.y + output.height + 50);
+        x->move_pointer(area.x + px, area.y + py);
+        x->button(3, true);
+        x->button(3, false);
+    }
+
+    // Until the menu shows with its corner at (px, py): its top border and background right of
+    // the compositor's cursor, and text in its last row.
+    ::testing::AssertionResult await_menu(int px, int py) {
+        Shot s;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+             std::chrono::steady_clock::now() < end; sleep_ms(20)) {
+            s = x->grab({area.x, area.y, 640, 480});
+            if (s.at(px + 100, py) != BORDER || s.at(px + 100, py + 2) != BACKGROUND) continue;
+            int text = 0;
+            for (int y = py + 4 + 3 * 22 + 9; y < py + 4 + 4 * 22 + 9; ++y)
+                for (int dx = 8; dx < 90; ++dx)
+                    text += (s.at(px + dx, y) & 0xFF) < 0x80;
+            if (text > 40) return ::testing::AssertionSuccess();
+        }
+        screenshot("-no-menu");
+        return ::testing::AssertionFailure() << "no menu at (" << px << ", " << py << ")";
+    }
+
+    ::testing::AssertionResult await_picture(const Shot& wanted) {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+             std::chrono::steady_clock::now() < end; sleep_ms(20)) {
+            pointer_aside();
+            if (x->grab({area.x, area.y, 640, 480}).pixels == wanted.pixels)
+                return ::testing::AssertionSuccess();
+        }
+        screenshot("-after");
+        return ::testing::AssertionFailure() << "the picture does not show as it was";
+    }
+
+    void menu_over_the_picture(const std::vector<std::string>& env) {
+        ASSERT_NO_FATAL_FAILURE(start_on_wayland(env));
+        ASSERT_TRUE(wait_window(WAIT_MS));
+        ASSERT_TRUE(say("I\nL\n", HINT));
+        ASSERT_TRUE(wayland_pick(100, 100, echo(1, 100, 100)));
+        ASSERT_TRUE(wayland_pick(500, 300, inserted('L', 100, 100, 500, 300, 15) + PROMPT));
+        pointer_aside();
+        expect_pixels({{300, 200, 0xFFFFFF, "the line's middle"}});
+        const Shot before = screenshot("-before");
+
+        ASSERT_TRUE(say("I\nL\n", HINT));
+        ASSERT_TRUE(waiting());
+        const std::string console = app->out();
+        right_press(200, 150);
+        ASSERT_TRUE(await_menu(200, 150));
+        screenshot("-menu");
+        x->key("Escape");
+        ASSERT_TRUE(await_picture(before)) << "after Escape";
+        right_press(250, 160);
+        ASSERT_TRUE(await_menu(250, 160));
+        enter_and_press(50, 400); // outside the menu: taken by it
+        ASSERT_TRUE(await_picture(before)) << "after the press outside";
+        EXPECT_EQ(app->out(), console) << "the menu's press reached the pick";
+        ASSERT_TRUE(wayland_pick(500, 100, echo(1, 500, 100)));
+        ASSERT_TRUE(wayland_pick(600, 50, inserted('L', 500, 100, 600, 50, 15) + PROMPT));
+    }
+};
+
+TEST_F(MenuOnWayland, OnTheNativeWindow) {
+    ASSERT_NO_FATAL_FAILURE(menu_over_the_picture({}));
+    EXPECT_EQ(app->err(), "");
+}
+
+TEST_F(MenuOnWayland, OnSdlsWindow) {
+    FaultPoint no_memory(dir.path, "ftruncate:1:ENOMEM"); // the native window's shared memory
+    ASSERT_NO_FATAL_FAILURE(menu_over_the_picture(no_memory.env()));
+}
