@@ -1,6 +1,13 @@
 # Real-window tests: each starts an Xvfb of its own and drives the real velmora with XTest input.
 include(${PROJECT_SOURCE_DIR}/bench/startup/bare_window.cmake)
 
+# The kit alone on X11, waiting for the right button as a program may; beside the font module,
+# which it loads from its own folder as the editor does.
+add_executable(menu_probe window/menu_probe.cpp)
+target_link_libraries(menu_probe PRIVATE velmora_kit_x11 velmora_sys)
+set_target_properties(menu_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+add_dependencies(menu_probe velmora_font)
+
 add_executable(test_window
   window/editor_window.cpp
   window/harness_test.cpp
@@ -18,9 +25,10 @@ add_executable(test_window
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
+  MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"
   BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"
   LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp"
   SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
-add_dependencies(test_window velmora bare_window)
+add_dependencies(test_window velmora bare_window menu_probe)
 gtest_discover_tests(test_window DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES LABELS window TIMEOUT 60
   ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/tsan.supp")

@@ -36,12 +36,24 @@ void on_button(const X11Served& w, const XButtonEvent& e) {
     if (kind) mouse_report(kind, e.x / w.zoom, e.y / w.zoom, static_cast<unsigned>(e.time));
 }
 
-// The right press opens the picture menu where it is, and is a report as every press is; it
-// comes to the window thread's connection alone (x11_menu_watch).
+// A button event that came to the window thread's connection (the right press, through the
+// menu's passive grab, or one that came while the menu held the pointer) and that the menu does
+// not take: it goes where the other buttons go, so that a pick waiting on the buttons' own
+// connection wakes for it; without that connection the core has it here.
+void hand_on(X11Served& w, XEvent& e) {
+    if (!w.buttons_apart) return on_button(w, e.xbutton);
+    XEvent copy = e;
+    copy.xbutton.window = w.win;
+    copy.xbutton.subwindow = None;
+    XSendEvent(w.dpy, w.win, False, e.type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+               &copy);
+}
+
+// The right press opens the picture menu where it is, and is a report as every press is.
 void on_button_here(X11Served& w, XEvent& e) {
     if (x11_menu_pointer(w, e)) return;
+    hand_on(w, e);
     const XButtonEvent& b = e.xbutton;
-    on_button(w, b);
     if (b.type == ButtonPress && b.button == Button3 && !menu_is_open())
         x11_menu_open_at_press(w, b.x / w.zoom, b.y / w.zoom);
 }

@@ -10,6 +10,7 @@ struct X11Served {
     Window win = None;
     int zoom = 1;
     bool close_ends_process = true;
+    bool buttons_apart = false; // the buttons come on a connection of their own (x11_buttons.h)
     Atom protocols = None, delete_window = None, wm_state = None;
     Atom icccm_state = None; // WM_STATE, which shading and iconifying change
     X11Image image;

@@ -147,21 +147,21 @@ bool x11_menu_pointer(X11Served& w, XEvent& e) {
         return true;
     }
     XButtonEvent& b = e.xbutton;
-    if (!popup.grabbed) { // the opening press's release, when no menu could be shown, is a report
-        if (e.type == ButtonRelease && b.button == Button3) popup.opening_held = false;
+    if (e.type == ButtonRelease && b.button == Button3 && popup.opening_held) {
+        popup.opening_held = false; // the opening press's release is a report, as the press was
+        popup.held = (b.state & BUTTON_MASKS) & ~mask_of(b.button);
+        if (!menu_is_open()) let_go(w);
         return false;
     }
+    if (!popup.grabbed) return false;
     const int x = picture_x(w, b.x_root), y = picture_y(w, b.y_root);
     if (e.type == ButtonPress) {
         popup.held = (b.state & BUTTON_MASKS) | mask_of(b.button);
-        if (menu_is_open()) changed(w, menu_press(x, y, b.button == Button1));
+        if (!menu_is_open()) return false; // shut: a press after it, come before the grab went
+        changed(w, menu_press(x, y, b.button == Button1));
         return true; // taken by the menu: no click queue has it
     }
     popup.held = (b.state & BUTTON_MASKS) & ~mask_of(b.button);
-    if (b.button == Button3 && popup.opening_held) { // the opening press's report has its pair
-        popup.opening_held = false;
-        mouse_report(WM_RBUTTONUP, x, y, static_cast<unsigned>(b.time));
-    }
     if (!menu_is_open()) let_go(w);
     return true;
 }

@@ -13,12 +13,13 @@
 // The right button's press comes to the window thread's connection through a passive grab,
 // whichever connection takes the other buttons.
 void x11_menu_watch(X11Served& w);
-// Opens the menu at a picture point: by the right press (its release is reported as a report
-// 517 once it comes), or by a key at the pointer.
+// Opens the menu at a picture point, after the right press was handed on as a report (its
+// release is handed on too).
 void x11_menu_open_at_press(X11Served& w, int x, int y);
 // Shows what a key did to the menu.
 void x11_menu_changed(X11Served& w, MenuChange change);
-// A pointer event of the window thread's connection: true when the menu or its grab took it.
+// A pointer event of the window thread's connection: true when the menu took it; else it is
+// the caller's to hand on (the opening press's release, a press come after the menu shut).
 bool x11_menu_pointer(X11Served& w, XEvent& e);
 // True when the exposure is the popup's, which is put again.
 bool x11_menu_expose(X11Served& w, const XExposeEvent& e);

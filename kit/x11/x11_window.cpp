@@ -250,6 +250,7 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
     x11_end_if_destroyed(w.win);
     XSetWMProtocols(d, w.win, &w.delete_window, 1);
     if (own_buttons) x11_buttons_watch(w);
+    w.buttons_apart = own_buttons;
     x11_menu_watch(w);
 
     const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -53,10 +53,10 @@ TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
     ASSERT_TRUE(waiting());
-    x->click(sx(100), sy(100), 3);
+    // (A right press opens the picture menu: picture_menu_test.cpp has it.)
     x->click(sx(200), sy(200), 2);
     x->click(700, 300); // on the root, outside the window
-    EXPECT_TRUE(quiet(400)) << "a right, middle or outside press ended the pick";
+    EXPECT_TRUE(quiet(400)) << "a middle or outside press ended the pick";
     // A second press within two pixels is a double click: it does not end the next pick. Both
     // clicks go to the server in one request batch, so they land within the 500 ms however
     // loaded the machine is, and the second comes whether or not the first pick has ended yet.

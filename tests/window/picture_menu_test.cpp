@@ -272,6 +272,29 @@ TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
     ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
 }
 
+// The right press that opens the menu is a report, and its release too, as for any press: a
+// program waiting for them wakes; the press that shuts the menu is no report.
+TEST_F(PictureMenu, TheOpeningRightPressAndItsReleaseAreReportsAndTheShuttingPressIsNot) {
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    app = std::make_unique<Child>(MENU_PROBE_BIN, dir.path,
+                                  std::vector<std::string>{x->env(), LEAK_SUPPRESSIONS});
+    ASSERT_TRUE(app->wait_output("open\n", 10000)) << app->err();
+    win = find_editor_window();
+    ASSERT_NE(win, 0u);
+    area = x->client_area(win);
+    ASSERT_TRUE(waiting());
+    ASSERT_TRUE(right_click(100, 120));
+    EXPECT_TRUE(app->wait_output("right press 100 120\nright release 100 120\n", STEP_MS))
+        << app->out();
+    ASSERT_TRUE(waiting());
+    x->click(sx(500), sy(400)); // shuts the menu
+    ASSERT_TRUE(await_menu(false));
+    x->click(sx(300), sy(310));
+    EXPECT_TRUE(app->wait_output("left press 300 310\n", STEP_MS)) << app->out();
+    EXPECT_EQ(app->wait_exit(STEP_MS), 0);
+    EXPECT_EQ(app->out(), "open\nright press 100 120\nright release 100 120\nleft press 300 310\n");
+}
+
 // Without its font module the menu cannot be drawn: one line says so, and the editor goes on.
 TEST_F(PictureMenu, WithoutItsFontModuleTheMenuIsNotShownAndTheEditorGoesOn) {
     TempDir bin;
