@@ -19,10 +19,10 @@ constexpr int MAX_WIDTH = 16384; // a line no wider than this is made
 
 FT_Library library = nullptr;
 FT_Face face = nullptr;
-std::string failure; // why no face could be had, once tried
+char failure[512] = ""; // why no face could be had, once tried
 
-void say(char* why, std::size_t size, const std::string& text) {
-    if (why && size > 0) std::snprintf(why, size, "%s", text.c_str());
+void say(char* why, std::size_t size, const char* text) {
+    if (why && size > 0) std::snprintf(why, size, "%s", text);
 }
 
 // The file fontconfig matches for the names, and the face's index in it; false when none.
@@ -50,19 +50,20 @@ bool match_font(std::string* file, int* index) {
 
 bool have_face() {
     if (face) return true;
-    if (!failure.empty()) return false;
+    if (failure[0]) return false;
     std::string file;
     int index = 0;
     if (!match_font(&file, &index)) {
-        failure = "fontconfig finds no font for \"DejaVu Sans\" or \"sans-serif\"";
+        std::snprintf(failure, sizeof failure, "fontconfig finds no font for %s",
+                      "\"DejaVu Sans\" or \"sans-serif\"");
         return false;
     }
     if (FT_Init_FreeType(&library) != 0) {
-        failure = "FreeType could not be started";
+        std::snprintf(failure, sizeof failure, "FreeType could not be started");
         return false;
     }
     if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
-        failure = "FreeType cannot read the font " + file;
+        std::snprintf(failure, sizeof failure, "FreeType cannot read the font %s", file.c_str());
         face = nullptr;
         return false;
     }
@@ -99,7 +100,9 @@ int render(const char* utf8, int pixel_size, VelmoraText* out, char* why, std::s
         return 0;
     }
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
-        say(why, why_size, "the font has no size " + std::to_string(pixel_size));
+        char line[64];
+        std::snprintf(line, sizeof line, "the font has no size %d", pixel_size);
+        say(why, why_size, line);
         return 0;
     }
     const FT_Size_Metrics& m = face->size->metrics;

@@ -25,7 +25,8 @@ lint=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed: $lint"
 [ -z "$lint" ] || fail "groff warns:"$'\n'"$lint"
 text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
 for want in NAME SYNOPSIS DESCRIPTION COMMANDS FILES ENVIRONMENT "EXIT STATUS" \
-  editor-cfg.txt desenho.txt desenho.png DISPLAY WAYLAND_DISPLAY Ctrl+S; do
+  editor-cfg.txt desenho.txt desenho.png DISPLAY WAYLAND_DISPLAY Ctrl+S "PICTURE MENU" \
+  Shift+F10; do
   grep -qF -- "$want" <<<"$text" || fail "the page does not mention $want"
 done
 if command -v man >/dev/null; then
