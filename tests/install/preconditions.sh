@@ -11,6 +11,8 @@ fixtures=$src/tests/install/fixtures
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Each case sets SKIP_DEPS itself: not the one `make test` may have been given.
+unset SKIP_DEPS
 
 # CMake and SDL2: pkg-config sees only the fixture's directory.
 while IFS='|' read -r dir message; do
