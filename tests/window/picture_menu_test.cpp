@@ -227,6 +227,8 @@ TEST_F(PictureMenu, APickWaitingWhenTheMenuOpensEndsAtTheFirstPressAfterItShut) 
 TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(insert('C', 320, 240, 320, 300, 15));
+    expect_pixels({{320, 180, rgb_of(15), "circle"}});
+    const Shot shown = screenshot("-shown");
     const std::string console = app->out();
     x->focus(win);
     x->move_pointer(sx(200), sy(150));
@@ -270,6 +272,13 @@ TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
     EXPECT_EQ(shown_menu(*x), 0u);
     EXPECT_EQ(app->out(), console) << "the menu printed on the console";
     ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
+    // Each is the picture alone, as the window showed it before any menu opened.
+    for (const char* name : {"desenho.png", "desenho-2.png", "desenho-3.png", "desenho-4.png"}) {
+        Shot png;
+        std::string why;
+        ASSERT_TRUE(load_png(dir.file(name), &png, &why)) << name << ": " << why;
+        EXPECT_TRUE(png.pixels == shown.pixels) << name << " is not the picture";
+    }
 }
 
 // The right press that opens the menu is a report, and its release too, as for any press: a
