@@ -300,7 +300,7 @@ TEST_F(PictureMenu, TheOpeningRightPressAndItsReleaseAreReportsAndTheShuttingPre
     ASSERT_TRUE(await_menu(false));
     x->click(sx(300), sy(310));
     EXPECT_TRUE(app->wait_output("left press 300 310\n", STEP_MS)) << app->out();
-    EXPECT_EQ(app->wait_exit(STEP_MS), 0);
+    EXPECT_EQ(app->wait_exit(STEP_MS), 0) << app->err();
     EXPECT_EQ(app->out(), "open\nright press 100 120\nright release 100 120\nleft press 300 310\n");
 }
 
