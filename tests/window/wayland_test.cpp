@@ -544,13 +544,21 @@ class MenuOnWayland : public OnWayland {
         ASSERT_TRUE(await_picture(before)) << "after the press outside";
         EXPECT_EQ(app->out(), console) << "the menu's press reached the pick";
         ASSERT_TRUE(wayland_pick(500, 100, echo(1, 500, 100)));
-        ASSERT_TRUE(wayland_pick(600, 50, inserted('L', 500, 100, 600, 50, 15) + PROMPT));
+        ASSERT_TRUE(wayland_pick(300, 60, inserted('L', 500, 100, 300, 60, 15) + PROMPT));
+        // From the keyboard, at the pointer: the first entry lit, which Return chooses.
+        const std::size_t from = app->err().size();
+        x->key("Menu");
+        ASSERT_TRUE(await_menu(300, 60));
+        x->key("Return");
+        EXPECT_TRUE(app->wait_error("Picture saved as desenho.png\n", WAIT_MS, from)) << app->err();
+        EXPECT_EQ(app->out(), console + echo(1, 500, 100) + echo(2, 300, 60) +
+                                  inserted('L', 500, 100, 300, 60, 15) + PROMPT);
     }
 };
 
 TEST_F(MenuOnWayland, OnTheNativeWindow) {
     ASSERT_NO_FATAL_FAILURE(menu_over_the_picture({}));
-    EXPECT_EQ(app->err(), "");
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n") << "more than the save's line";
 }
 
 TEST_F(MenuOnWayland, OnSdlsWindow) {
