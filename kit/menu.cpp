@@ -9,7 +9,6 @@
 
 #include "kit/keys.h"
 #include "kit/menu_font.h"
-#include "kit/mouse.h"
 #include "kit/picture.h"
 #include "kit/print.h"
 
@@ -253,7 +252,7 @@ void menu_close() {
     m.image.clear();
 }
 
-bool menu_take_key(MenuKey k, unsigned modifiers, MenuChange* change) {
+bool menu_take_key(MenuKey k, unsigned modifiers, int x, int y, MenuChange* change) {
     Menu& m = menu();
     *change = MenuChange::none;
     if (m.model.is_open()) {
@@ -263,7 +262,7 @@ bool menu_take_key(MenuKey k, unsigned modifiers, MenuChange* change) {
     const bool opens = (k == MenuKey::menu && (modifiers & ~unsigned(KEY_SHIFT)) == 0) ||
                        (k == MenuKey::f10 && modifiers == KEY_SHIFT);
     if (!opens) return false;
-    if (menu_open_at(mouse_x(), mouse_y(), true)) *change = MenuChange::opened;
+    if (menu_open_at(x, y, true)) *change = MenuChange::opened;
     return true;
 }
 

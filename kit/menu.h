@@ -64,10 +64,10 @@ void menu_use_zoom(int zoom);
 bool menu_open_at(int x, int y, bool by_key);
 bool menu_is_open();
 void menu_close();
-// A key the window had: when the menu is open it takes every key; shut, the Menu key and
-// Shift+F10 open it at the pointer's last place. False when the key is not the menu's: the
-// caller hands it to key_report.
-bool menu_take_key(MenuKey k, unsigned modifiers, MenuChange* change);
+// A key the window had, with the pointer at picture point (x, y) as the window system gives it
+// with the key: when the menu is open it takes every key; shut, the Menu key and Shift+F10 open
+// it there. False when the key is not the menu's: the caller hands it to key_report.
+bool menu_take_key(MenuKey k, unsigned modifiers, int x, int y, MenuChange* change);
 // The pointer, at a picture point (any value: a point off the picture is outside the menu).
 MenuChange menu_press(int x, int y, bool left);
 MenuChange menu_hover(int x, int y);

@@ -183,7 +183,10 @@ void on_key(const Served& w, const SDL_KeyboardEvent& e) {
         if (e.keysym.mod & m.sdl) modifiers |= m.core;
     MenuChange change = MenuChange::none;
     menu_use_zoom(present_zoom(w.window));
-    if (menu_take_key(menu_key(sym), modifiers, &change))
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y); // over the window, or where it left it
+    if (menu_take_key(menu_key(sym), modifiers, to_picture(x, w.zoom), to_picture(y, w.zoom),
+                      &change))
         show_menu(w, change);
     else
         key_report(typed ? static_cast<int>(sym) : 0, modifiers);

@@ -222,7 +222,7 @@ void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::u
     if (active(s.keys, XKB_MOD_NAME_LOGO)) modifiers |= KEY_SUPER;
     MenuChange change = MenuChange::none;
     menu_use_zoom(shm_picture_scale());
-    if (menu_take_key(menu_key(sym), modifiers, &change))
+    if (menu_take_key(menu_key(sym), modifiers, s.x, s.y, &change))
         show_menu(change);
     else
         key_report(typed ? static_cast<int>(sym) : 0, modifiers);

@@ -103,7 +103,9 @@ void on_key(X11Served& w, XKeyEvent& e) {
     if (e.state & Mod4Mask) modifiers |= KEY_SUPER;
     const KeySym sym = XLookupKeysym(&e, 0);
     MenuChange change = MenuChange::none;
-    if (menu_take_key(menu_key(sym), modifiers, &change))
+    // The pointer's place comes with the key; the reports' place may lag behind it, since the
+    // buttons' connection is read only when someone looks.
+    if (menu_take_key(menu_key(sym), modifiers, e.x / w.zoom, e.y / w.zoom, &change))
         x11_menu_changed(w, change);
     else
         key_report(typed(sym), modifiers);

@@ -141,9 +141,8 @@ void x11_menu_changed(X11Served& w, MenuChange change) {
 
 bool x11_menu_pointer(X11Served& w, XEvent& e) {
     if (e.type == MotionNotify) {
-        if (!popup.grabbed) return false;
-        if (menu_is_open())
-            changed(w, menu_hover(picture_x(w, e.xmotion.x_root), picture_y(w, e.xmotion.y_root)));
+        if (!popup.grabbed || !menu_is_open()) return false; // shut: the move is a report
+        changed(w, menu_hover(picture_x(w, e.xmotion.x_root), picture_y(w, e.xmotion.y_root)));
         return true;
     }
     XButtonEvent& b = e.xbutton;

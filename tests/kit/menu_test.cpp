@@ -186,7 +186,7 @@ TEST(PictureMenuKeys, ShutItTakesOnlyTheMenuKeyAndShiftF10AndWithoutItsFontSaysW
     for (const auto& k : keys) {
         CapturedStderr err;
         MenuChange change = MenuChange::redraw;
-        EXPECT_EQ(menu_take_key(k.key, k.modifiers, &change), k.taken)
+        EXPECT_EQ(menu_take_key(k.key, k.modifiers, 100, 100, &change), k.taken)
             << int(k.key) << " with " << k.modifiers;
         EXPECT_EQ(change, MenuChange::none);
         EXPECT_FALSE(menu_is_open());

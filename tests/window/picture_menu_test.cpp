@@ -264,6 +264,15 @@ TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
     EXPECT_EQ(next_error_line(from), "Picture saved as desenho-3.png\n");
     ASSERT_TRUE(await_menu(false));
 
+    // From the keyboard it opens where the pointer is now, after those right presses.
+    x->move_pointer(sx(250), sy(200));
+    keys(*x, {XK_Menu});
+    ASSERT_TRUE(await_menu(true, &box));
+    EXPECT_EQ(box.x, sx(250)) << "not at the pointer";
+    EXPECT_EQ(box.y, sy(200));
+    keys(*x, {XK_Escape});
+    ASSERT_TRUE(await_menu(false));
+
     // Ctrl+S still saves; no menu shows on it, and Shift+F10's F10 alone opens none.
     keys(*x, {XK_F10});
     from = app->err().size();
