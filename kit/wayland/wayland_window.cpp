@@ -322,11 +322,6 @@ void window_thread(Opening* o, std::string title, bool close_ends_process) {
 
 } // namespace
 
-bool wayland_only_session() {
-    const char* display = std::getenv("DISPLAY");
-    return !display || !*display;
-}
-
 bool wayland_open(const char* title, bool close_ends_process, std::string* why) {
     wl_log_set_handler_client(drop_message);
     static Opening& opening = *new Opening; // outlives exit's destructors, like the thread

@@ -4,9 +4,6 @@
 #pragma once
 #include <string>
 
-// No X display is given: a Wayland display is the one to try first.
-bool wayland_only_session();
-
 // Opens the window and serves it until the process ends. False when it cannot: *why is empty
 // when no Wayland display answered at all, else says what failed; nothing is left of the
 // attempt, so another way may be tried.

@@ -145,6 +145,10 @@ TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
     EXPECT_EQ(requests.substr(min + 14, requests.find(')', min) - min - 14),
               requests.substr(max + 14, requests.find(')', max) - max - 14));
     EXPECT_EQ(requests.find("wl_egl"), std::string::npos) << "no GL is needed";
+    // The Wayland window's own module serves: SDL2 and its libraries are not loaded.
+    const std::string maps = read_file("/proc/" + std::to_string(app->pid()) + "/maps");
+    EXPECT_NE(maps.find("/velmora-wayland.so"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << "SDL2 loaded on a Wayland-only session";
     EXPECT_EQ(x->find_window(WINDOW_TITLE, 0), 0u) << "an X11 window: this was no Wayland run";
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
