@@ -1,5 +1,6 @@
-// The window thread on Wayland: it connects, finds the globals, decorates the surface through
-// libdecor (a fixed 640 x 480 content, not resizable), shows the first frame, then sleeps on the
+// The window thread on Wayland: it connects, finds the globals, gives the surface its toplevel (a
+// fixed 640 x 480 content, not resizable) with the compositor's own frame where it offers one
+// (xdg-decoration), else with libdecor's, shows the first frame, then sleeps on the
 // display's socket and a wake-up descriptor of its own. A close ends the process with status 0;
 // a lost connection ends it as an early end, as a lost X display does.
 #include "kit/wayland/wayland_window.h"
@@ -28,6 +29,7 @@
 #include "kit/picture.h"
 #include "kit/wayland/pointer_cursor.h"
 #include "kit/wayland/seat_input.h"
+#include "kit/wayland/server_frame.h"
 #include "kit/wayland/shm_picture.h"
 #include "kit/wayland/xdg-shell-client-protocol.h"
 #include "sys/early_end.h"
@@ -140,6 +142,7 @@ const wl_surface_listener surface_listener = {surface_enter, surface_leave};
 
 void global(void*, wl_registry* registry, std::uint32_t name, const char* interface,
             std::uint32_t version) {
+    server_frame_global(registry, name, interface, version);
     const std::string is = interface;
     if (is == wl_compositor_interface.name && version >= 4) {
         w.compositor = static_cast<wl_compositor*>(
@@ -182,6 +185,20 @@ libdecor_interface decor_listener = [] {
 
 // The content stays 640 x 480 whatever the compositor proposes; a maximised or fullscreen state
 // is undone.
+// A configure of the toplevel, whoever draws its frame: the first shows the picture.
+void configured() {
+    if (!w.configured) {
+        w.configured = true;
+        show();
+    } else {
+        wl_surface_commit(w.surface); // the frame's new state takes effect with the surface's
+    }
+}
+
+void closed() {
+    if (w.close_ends_process) end_early();
+}
+
 void frame_configure(libdecor_frame* frame, libdecor_configuration* configuration, void*) {
     libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
     if (libdecor_configuration_get_window_state(configuration, &state)) {
@@ -191,16 +208,11 @@ void frame_configure(libdecor_frame* frame, libdecor_configuration* configuratio
     libdecor_state* fixed = libdecor_state_new(PICTURE_W, PICTURE_H);
     libdecor_frame_commit(frame, fixed, configuration);
     libdecor_state_free(fixed);
-    if (!w.configured) {
-        w.configured = true;
-        show();
-    } else {
-        wl_surface_commit(w.surface); // the frame's new state takes effect with the surface's
-    }
+    configured();
 }
 
 void frame_close(libdecor_frame*, void*) {
-    if (w.close_ends_process) end_early();
+    closed();
 }
 
 void frame_commit(libdecor_frame*, void*) {
@@ -221,6 +233,7 @@ libdecor_frame_interface frame_listener = [] {
 // Everything made so far goes, so that another way to open the window may be tried.
 void give_up() {
     shm_picture_drop();
+    server_frame_drop();
     if (w.frame) libdecor_frame_unref(w.frame);
     if (w.decor) libdecor_unref(w.decor);
     if (w.surface) wl_surface_destroy(w.surface);
@@ -246,6 +259,17 @@ std::string open_window(const std::string& title) {
     std::string why;
     if (!shm_picture_make(w.shm, wanted_scale(), &why)) return why;
     wl_surface_set_buffer_scale(w.surface, shm_picture_scale());
+    // The compositor's own frame where it offers one; libdecor draws it otherwise.
+    if (server_frame_offered()) {
+        switch (server_frame_make(w.display, w.surface, title.c_str(), {configured, closed})) {
+        case ServerFrame::shown:
+            return wl_display_flush(w.display) < 0 ? "The Wayland display stopped answering." : "";
+        case ServerFrame::lost:
+            return "The Wayland display stopped answering.";
+        case ServerFrame::refused:
+            break;
+        }
+    }
     w.decor = libdecor_new(w.display, &decor_listener);
     if (!w.decor) return "The window's frame could not be made (libdecor).";
     w.frame = libdecor_decorate(w.decor, w.surface, &frame_listener, nullptr);

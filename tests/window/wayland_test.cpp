@@ -124,6 +124,11 @@ class OnWayland : public EditorWindow {
     // within the output: weston keeps its cursor where it was when the pointer leaves its window.
     void pointer_aside() { x->move_pointer(area.x + 450 * scale + 1, area.y + 400 * scale + 1); }
 
+    // What the program has mapped: which libraries it loaded.
+    std::string app_maps() const {
+        return read_file("/proc/" + std::to_string(app->pid()) + "/maps");
+    }
+
     std::unique_ptr<NestedWeston> weston;
     std::unique_ptr<NestedSway> sway; // one of the two
     Rect output;
@@ -146,7 +151,7 @@ TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
               requests.substr(max + 14, requests.find(')', max) - max - 14));
     EXPECT_EQ(requests.find("wl_egl"), std::string::npos) << "no GL is needed";
     // The Wayland window's own module serves: SDL2 and its libraries are not loaded.
-    const std::string maps = read_file("/proc/" + std::to_string(app->pid()) + "/maps");
+    const std::string maps = app_maps();
     EXPECT_NE(maps.find("/velmora-wayland.so"), std::string::npos) << maps;
     EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << "SDL2 loaded on a Wayland-only session";
     EXPECT_EQ(x->find_window(WINDOW_TITLE, 0), 0u) << "an X11 window: this was no Wayland run";
@@ -349,12 +354,11 @@ TEST_F(OnWaylandScale2, EachPicturePixelIsASquareAndPressesMapBack) {
     screenshot();
 }
 
-// sway floats a window whose minimum and maximum sizes are the same, at that size, and closes
-// it on its kill binding. It refuses to run as root.
+// sway floats a window whose minimum and maximum sizes are the same, at that size, draws its
+// frame itself, and closes it on its kill binding. As root, sway runs as the user nobody.
 class OnSway : public OnWayland {
   protected:
     void SetUp() override {
-        if (geteuid() == 0) GTEST_SKIP() << "sway refuses to run as root; run as a normal user";
         try {
             x = std::make_unique<XServer>();
             sway = std::make_unique<NestedSway>(*x, OUTPUT_W, OUTPUT_H);
@@ -368,6 +372,10 @@ class OnSway : public OnWayland {
 TEST_F(OnSway, FloatsAtItsSizePicksDrawsAndClosesOnTheCompositorsKill) {
     ASSERT_NO_FATAL_FAILURE(start_on_wayland());
     ASSERT_TRUE(wait_window(WAIT_MS)) << "no 640 x 480 area: tiled?";
+    // sway draws the frame (xdg-decoration): no libdecor plugin, none of its drawing libraries.
+    const std::string maps = app_maps();
+    EXPECT_EQ(maps.find("libdecor-cairo"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("libcairo"), std::string::npos) << maps;
     ASSERT_TRUE(say("I\nL\n", HINT));
     ASSERT_TRUE(wayland_pick(0, 0, echo(1, 0, 0)));
     ASSERT_TRUE(wayland_pick(639, 479, inserted('L', 0, 0, 639, 479, 15) + PROMPT));
