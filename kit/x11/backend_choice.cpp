@@ -34,8 +34,7 @@ std::string program_dir() {
 // The table a module exports, or null with *failure saying why not.
 const void* load_module(const char* file, const char* table, std::string* failure) {
     const std::string dir = program_dir();
-    for (const std::string& path :
-         {dir + "/" + file, dir + "/" VELMORA_MODULE_DIR "/" + file}) {
+    for (const std::string& path : {dir + "/" + file, dir + "/" VELMORA_MODULE_DIR "/" + file}) {
         void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {
             if (!failure->empty()) *failure += "; ";
