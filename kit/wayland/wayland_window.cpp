@@ -32,6 +32,7 @@
 #include "kit/wayland/server_frame.h"
 #include "kit/wayland/shm_picture.h"
 #include "kit/wayland/xdg-shell-client-protocol.h"
+#include "kit/x11/desktop_scale.h"
 #include "sys/early_end.h"
 
 namespace {
@@ -84,8 +85,10 @@ const char* display_name() {
     end_early();
 }
 
-// The largest integer scale of the outputs the window is on; before it is on any, of them all.
+// The scale VELMORA_SCALE sets, as on X11; else the largest integer scale of the outputs the
+// window is on, and before it is on any, of them all.
 int wanted_scale() {
+    if (const int own = own_scale()) return std::min(own, MAX_SCALE);
     int on = 0, any = 1;
     for (const Output* o : w.outputs) {
         any = std::max(any, o->scale);

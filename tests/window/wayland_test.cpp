@@ -308,12 +308,44 @@ TEST_F(OnWayland, BothDisplaysGiveAnX11WindowAtItsPlace) {
     EXPECT_EQ(x->client_area(win), (Rect{0, 0, 640, 480}));
 }
 
+// VELMORA_SCALE sets the buffer scale over the output's, as it sets the zoom on X11: the picture
+// goes as 1280 x 960 at scale 2 to an output of scale 1, which shows it at 640 x 480; the picks
+// stay the picture's pixels.
+namespace {
+bool has_picture_buffers(const std::string& log, int scale) {
+    const std::string w = std::to_string(640 * scale), h = std::to_string(480 * scale);
+    return log.find(", 0, " + w + ", " + h + ", " + std::to_string(640 * 4 * scale) + ", 1)") !=
+               std::string::npos &&
+           log.find(".set_buffer_scale(" + std::to_string(scale) + ")") != std::string::npos;
+}
+} // namespace
+
+TEST_F(OnWayland, VelmoraScaleSetsTheBufferScale) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"VELMORA_SCALE=2", "WAYLAND_DEBUG=client"}));
+    ASSERT_TRUE(wait_window(WAIT_MS)) << "no 640 x 480 area";
+    EXPECT_TRUE(has_picture_buffers(app->err(), 2)) << app->err();
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(wayland_pick(0, 0, echo(1, 0, 0)));
+    ASSERT_TRUE(wayland_pick(639, 479, echo(2, 639, 479)));
+}
+
 // weston at output scale 2: the picture is drawn in 2 x 2 squares, crisp, and a press at the
 // middle of a square is that picture pixel's.
 class OnWaylandScale2 : public OnWayland {
   protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_desktop(2)); }
 };
+
+// VELMORA_SCALE=1 turns the zoom off: buffers of scale 1, which the compositor enlarges to the
+// same 1280 x 960, a press still that of the picture pixel under it.
+TEST_F(OnWaylandScale2, VelmoraScaleOneTurnsTheZoomOff) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"VELMORA_SCALE=1", "WAYLAND_DEBUG=client"}));
+    ASSERT_TRUE(wait_window(WAIT_MS)) << "no 1280 x 960 area";
+    EXPECT_TRUE(has_picture_buffers(app->err(), 1)) << app->err();
+    EXPECT_FALSE(has_picture_buffers(app->err(), 2)) << app->err();
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(press_at(2 * 639 + 1, 2 * 479 + 1, echo(1, 639, 479)));
+}
 
 TEST_F(OnWaylandScale2, EachPicturePixelIsASquareAndPressesMapBack) {
     ASSERT_NO_FATAL_FAILURE(start_on_wayland());
