@@ -186,8 +186,6 @@ libdecor_interface decor_listener = [] {
     return l;
 }();
 
-// The content stays 640 x 480 whatever the compositor proposes; a maximised or fullscreen state
-// is undone.
 // A configure of the toplevel, whoever draws its frame: the first shows the picture.
 void configured() {
     if (!w.configured) {
@@ -202,6 +200,8 @@ void closed() {
     if (w.close_ends_process) end_early();
 }
 
+// The content stays 640 x 480 whatever the compositor proposes; a maximised or fullscreen state
+// is undone.
 void frame_configure(libdecor_frame* frame, libdecor_configuration* configuration, void*) {
     libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
     if (libdecor_configuration_get_window_state(configuration, &state)) {
