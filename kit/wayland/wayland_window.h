@@ -1,6 +1,7 @@
 // The kit's own window on a Wayland compositor, for sessions where no X display is given: the
-// picture in wl_shm buffers, the frame and its close button drawn through libdecor, presses and
-// Ctrl+S read from the seat. A thread of its own serves it.
+// picture in wl_shm buffers, the frame drawn by the compositor where it offers that, else with
+// its close button through libdecor, presses and Ctrl+S read from the seat. A thread of its own
+// serves it.
 #pragma once
 #include <string>
 
