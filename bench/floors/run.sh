@@ -138,7 +138,7 @@ for r in $(seq "$rounds"); do
       read -r ms kb st < <(start_bare)
       [ "$st" = 0 ] || { echo "bare program ended with $st" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.bare"
-      session_xlib >"$work/one"
+      session_xlib >"$work/one" || { echo "the Xlib session failed" >&2; exit 1; }
       read -r ms kb st < <(start_wl_floor)
       [ "$st" = 0 ] || { echo "wl_shm floor ended with $st" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.wl_floor"
@@ -148,19 +148,19 @@ for r in $(seq "$rounds"); do
       read -r ms kb st < <(start_sw_floor)
       [ "$st" = 0 ] || { echo "wl_shm floor under sway ended with $st" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.sw_floor"
-      echo_wl_floor >>"$work/echo.wl_floor"
+      echo_wl_floor >>"$work/echo.wl_floor" || { echo "the wl_shm floor's echo failed" >&2; exit 1; }
     else
       read -r ms kb st < <(start_velmora)
       [ "$st" = 1 ] || { echo "velmora ended with $st, not 1" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.velmora"
-      session_velmora >"$work/one"
+      session_velmora >"$work/one" || { echo "velmora's session failed" >&2; exit 1; }
       read -r ms kb st < <(start_wl_velmora)
       [ "$st" = 1 ] || { echo "velmora on Wayland ended with $st, not 1" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.wl_velmora"
       read -r ms kb st < <(start_sw_velmora)
       [ "$st" = 1 ] || { echo "velmora under sway ended with $st, not 1" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.sw_velmora"
-      echo_wl_velmora >>"$work/echo.wl_velmora"
+      echo_wl_velmora >>"$work/echo.wl_velmora" || { echo "velmora's echo on Wayland failed" >&2; exit 1; }
     fi
     side=$([ "$who" = floor ] && echo xlib || echo velmora)
     head -n1 "$work/one" >>"$work/session.$side"

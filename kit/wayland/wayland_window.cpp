@@ -60,6 +60,7 @@ struct Served {
     libdecor_frame* frame = nullptr;
     bool configured = false;
     bool close_ends_process = true;
+    int own_scale = 0; // VELMORA_SCALE's, read once at the opening; 0 where it sets none
     std::string trouble; // what libdecor or the picture's memory said went wrong
 };
 // Never destroyed: the window thread goes on serving while exit's destructors run.
@@ -88,7 +89,7 @@ const char* display_name() {
 // The scale VELMORA_SCALE sets, as on X11; else the largest integer scale of the outputs the
 // window is on, and before it is on any, of them all.
 int wanted_scale() {
-    if (const int own = own_scale()) return std::min(own, MAX_SCALE);
+    if (w.own_scale > 0) return std::min(w.own_scale, MAX_SCALE);
     int on = 0, any = 1;
     for (const Output* o : w.outputs) {
         any = std::max(any, o->scale);
@@ -248,6 +249,7 @@ void give_up() {
 std::string open_window(const std::string& title) {
     w.display = wl_display_connect(nullptr);
     if (!w.display) return ""; // no Wayland display here: not a failure of this window
+    w.own_scale = own_scale();
     w.registry = wl_display_get_registry(w.display);
     wl_registry_add_listener(w.registry, &registry_listener, nullptr);
     // The globals, then the events of those bound: the outputs' scales, the seats' abilities.
