@@ -60,7 +60,7 @@ struct Served {
     libdecor_frame* frame = nullptr;
     bool configured = false;
     bool close_ends_process = true;
-    int own_scale = 0; // VELMORA_SCALE's, read once at the opening; 0 where it sets none
+    int own_scale = 0;   // VELMORA_SCALE's, read once at the opening; 0 where it sets none
     std::string trouble; // what libdecor or the picture's memory said went wrong
 };
 // Never destroyed: the window thread goes on serving while exit's destructors run.
