@@ -6,9 +6,9 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The SDL backend's module, which the program loads from ../<libdir>/velmora where no X display
-# answers (kit/x11/backend_choice.cpp).
-install(TARGETS velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
+# The modules of the Wayland window and of the SDL backend, which the program loads from
+# ../<libexecdir>/velmora where no X display answers (kit/x11/backend_choice.cpp).
+install(TARGETS velmora_wayland velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -22,6 +22,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   target_link_options(velmora PRIVATE -Wl,-z,relro -Wl,-z,now)
   target_link_options(velmora_sdl PRIVATE -Wl,-z,relro -Wl,-z,now)
+  target_link_options(velmora_wayland PRIVATE -Wl,-z,relro -Wl,-z,now)
 endif()
 
 set(CPACK_GENERATOR DEB)

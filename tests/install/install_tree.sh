@@ -11,6 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected='bin/velmora
 libexec/velmora/velmora-sdl.so
+libexec/velmora/velmora-wayland.so
 share/doc/velmora/README.md
 share/doc/velmora/copyright
 share/doc/velmora/examples/editor-cfg.txt

@@ -16,6 +16,7 @@ deb=$out/velmora_${version}_$(dpkg --print-architecture).deb
 
 expected='./usr/bin/velmora
 ./usr/libexec/velmora/velmora-sdl.so
+./usr/libexec/velmora/velmora-wayland.so
 ./usr/share/doc/velmora/README.md
 ./usr/share/doc/velmora/changelog.gz
 ./usr/share/doc/velmora/copyright
@@ -28,7 +29,7 @@ grep -q '^-rwxr-xr-x root/root .* \./usr/bin/velmora$' <<<"$listing" ||
   fail "usr/bin/velmora is not root's executable"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libpng16-16 libx11-6 libc6; do
+for lib in libsdl2-2.0-0 libwayland-client0 libdecor-0-0 libpng16-16 libx11-6 libc6; do
   grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "package name"
