@@ -9,6 +9,8 @@ install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The SDL backend's module, which the program loads from ../<libdir>/velmora where no X display
 # answers (kit/x11/backend_choice.cpp).
 install(TARGETS velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
+# The printing module, loaded from the same place at the first print (kit/print.cpp).
+install(TARGETS velmora_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -22,6 +24,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   target_link_options(velmora PRIVATE -Wl,-z,relro -Wl,-z,now)
   target_link_options(velmora_sdl PRIVATE -Wl,-z,relro -Wl,-z,now)
+  target_link_options(velmora_print PRIVATE -Wl,-z,relro -Wl,-z,now)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -31,7 +34,8 @@ set(CPACK_PACKAGE_CONTACT "Velmora developers <developers@velmora-editor.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small interactive drawing editor: console commands, mouse picks")
 set(CPACK_PACKAGE_DESCRIPTION "Velmora takes one-letter commands at the console and points picked
 with the mouse in a 640 x 480 window, draws lines, rectangles and circles,
-and saves the drawing as text; Ctrl+S in the window saves the picture as PNG.")
+and saves the drawing as text; Ctrl+S in the window saves the picture as PNG,
+and Ctrl+1, Ctrl+2 and Ctrl+P print it small, medium or large through CUPS.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 # In the package's staging tree: the binary without its compiler notes, the man page compressed

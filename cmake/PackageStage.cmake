@@ -3,8 +3,9 @@
 # compiler's .comment notes; the man page goes in compressed; a native package's changelog is
 # usr/share/doc/<package>/changelog.gz. gzip -n keeps the archives the same from build to build.
 file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora"
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-sdl.so")
-list(FILTER programs INCLUDE REGEX "/bin/velmora$|/velmora-sdl.so$")
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-sdl.so"
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-print.so")
+list(FILTER programs INCLUDE REGEX "/bin/velmora$|/velmora-sdl.so$|/velmora-print.so$")
 foreach(program ${programs})
   execute_process(COMMAND ${CPACK_VELMORA_STRIP} --strip-unneeded --remove-section=.comment
     --remove-section=.note ${program} COMMAND_ERROR_IS_FATAL ANY)

@@ -1,17 +1,14 @@
 // The program's backend seam: plain X11 wherever an X display answers; elsewhere the SDL
 // backend, loaded from its module only then. Error boxes are SDL's, so the module is loaded for
 // the first box as well.
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <string>
 
 #include "kit/backend.h"
 #include "kit/sdl/window_sdl_module.h"
 #include "kit/x11/x11_window.h"
+#include "sys/program_module.h"
 
 namespace {
 
@@ -19,31 +16,9 @@ enum class Way { none, x11, sdl };
 std::atomic<Way> way{Way::none};
 std::string module_failure;
 
-// Beside the program in the build tree, under the library directory once installed.
-std::string program_dir() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string p(path, std::size_t(n));
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
-}
-
 const SdlBackend* load_module() {
-    const std::string dir = program_dir();
-    for (const std::string& path :
-         {dir + "/velmora-sdl.so", dir + "/" VELMORA_MODULE_DIR "/velmora-sdl.so"}) {
-        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            if (!module_failure.empty()) module_failure += "; ";
-            module_failure += dlerror();
-            continue;
-        }
-        if (auto* b = static_cast<const SdlBackend*>(dlsym(h, VELMORA_SDL_BACKEND))) return b;
-        module_failure = path + ": no " VELMORA_SDL_BACKEND;
-        dlclose(h);
-    }
-    return nullptr;
+    return static_cast<const SdlBackend*>(
+        program_module_symbol("velmora-sdl.so", VELMORA_SDL_BACKEND, &module_failure));
 }
 
 const SdlBackend* sdl_module() {
