@@ -49,4 +49,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends from the libraries the binary links, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A print server of the machine's own, for printers attached to it; printing through a
+# network's server needs none.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
 include(CPack)
