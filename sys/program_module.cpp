@@ -22,8 +22,7 @@ std::string program_dir() {
 void* program_module_symbol(const char* file, const char* symbol, std::string* why) {
     const std::string dir = program_dir();
     why->clear();
-    for (const std::string& path :
-         {dir + "/" + file, dir + "/" VELMORA_MODULE_DIR "/" + file}) {
+    for (const std::string& path : {dir + "/" + file, dir + "/" VELMORA_MODULE_DIR "/" + file}) {
         void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {
             if (!why->empty()) *why += "; ";

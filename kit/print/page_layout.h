@@ -14,8 +14,7 @@ struct PicturePlace {
 };
 
 // A paper as CUPS describes it (cups_size_t): sizes and margins in hundredths of millimetres.
-PageMedia media_from_hundredths_mm(int width, int length, int left, int right, int top,
-                                   int bottom);
+PageMedia media_from_hundredths_mm(int width, int length, int left, int right, int top, int bottom);
 
 // The picture (picture_w x picture_h pixels) `thirds` (1, 2 or 3) thirds of the printable width
 // wide, at the top centre of the printable area. On a paper too short for that width (a

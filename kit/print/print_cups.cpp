@@ -82,7 +82,8 @@ bool make_page(const Picture& pic, const PageMedia& m, const PicturePlace& at,
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(image);
     cairo_surface_destroy(page);
     cairo_surface_destroy(image);
-    if (status != CAIRO_STATUS_SUCCESS) *why = std::string("the page: ") + cairo_status_to_string(status);
+    if (status != CAIRO_STATUS_SUCCESS)
+        *why = std::string("the page: ") + cairo_status_to_string(status);
     return status == CAIRO_STATUS_SUCCESS;
 }
 
@@ -91,8 +92,8 @@ bool make_page(const Picture& pic, const PageMedia& m, const PicturePlace& at,
 std::string no_destination() {
     const std::string words = cupsLastErrorString() ? cupsLastErrorString() : "";
     if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND && !words.empty()) return words;
-    http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                  1, 10000, nullptr);
+    http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                  10000, nullptr);
     if (!server) {
         const std::string why = cupsLastErrorString() ? cupsLastErrorString() : "no connection";
         return std::string("the print server ") + cupsServer() + " does not answer (" + why + ")";
@@ -124,8 +125,8 @@ int send(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const char* media,
     }
     bool sent = cupsStartDestDocument(http, dest, info, job, "picture.pdf", CUPS_FORMAT_PDF, 0,
                                       nullptr, 1) == HTTP_STATUS_CONTINUE &&
-                cupsWriteRequestData(http, reinterpret_cast<const char*>(pdf.data()),
-                                     pdf.size()) == HTTP_STATUS_CONTINUE;
+                cupsWriteRequestData(http, reinterpret_cast<const char*>(pdf.data()), pdf.size()) ==
+                    HTTP_STATUS_CONTINUE;
     // The document is ended in every case, so that the connection is left in order.
     sent = cupsFinishDestDocument(http, dest, info) <= IPP_STATUS_OK_CONFLICTING && sent;
     if (!sent) {
@@ -154,20 +155,25 @@ std::string print(const Picture& pic, int thirds) {
         cups_size_t size{};
         const bool has_media =
             cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
-        const PageMedia media =
-            has_media ? media_from_hundredths_mm(size.width, size.length, size.left, size.right,
-                                                 size.top, size.bottom)
-                      : locale_media();
+        const PageMedia media = has_media
+                                    ? media_from_hundredths_mm(size.width, size.length, size.left,
+                                                               size.right, size.top, size.bottom)
+                                    : locale_media();
         PicturePlace at;
         std::vector<unsigned char> pdf;
         if (!place_picture(media, thirds, pic.width, pic.height, &at))
-            why = "the paper " + std::string(has_media ? size.media : "") + " has no printable area";
+            why =
+                "the paper " + std::string(has_media ? size.media : "") + " has no printable area";
         else if (make_page(pic, media, at, &pdf, &why))
             job = send(http, dest, info, has_media ? size.media : nullptr, pdf, &why);
         cupsFreeDestInfo(info);
     }
     cupsFreeDests(1, dest);
-    if (job > 0) return "Picture sent to " + name + " (job " + std::to_string(job) + ")";
+    if (job > 0) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%d", job);
+        return "Picture sent to " + name + " (job " + number + ")";
+    }
     return "Picture not printed: " + why;
 }
 

@@ -25,8 +25,8 @@ TEST(PageLayout, TheWidthAskedOfThePrintableWidthAtTheTopCentre) {
     for (const Paper& p : papers)
         for (int thirds = 1; thirds <= 3; ++thirds) {
             SCOPED_TRACE(std::string(p.name) + ", thirds " + std::to_string(thirds));
-            const PageMedia m = media_from_hundredths_mm(p.width, p.length, p.left, p.right, p.top,
-                                                         p.bottom);
+            const PageMedia m =
+                media_from_hundredths_mm(p.width, p.length, p.left, p.right, p.top, p.bottom);
             EXPECT_NEAR(m.width, p.width * PT, 1e-9);
             EXPECT_NEAR(m.length, p.length * PT, 1e-9);
             PicturePlace at;

@@ -1,9 +1,9 @@
 #include "tests/support/cups_server.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pwd.h>
-#include <grp.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -72,21 +72,23 @@ CupsServer::CupsServer() {
     const std::string r = root_.path;
     // cupsd runs the filter as its own user (lp, when the test is root): it must reach it.
     chmod(r.c_str(), 0755);
-    for (const char* d : {"conf", "client", "home", "spool", "cache", "state", "log", "bin", "jobs"})
+    for (const char* d :
+         {"conf", "client", "home", "spool", "cache", "state", "log", "bin", "jobs"})
         mkdir((r + "/" + d).c_str(), 0755);
     jobs_ = r + "/jobs";
     chmod(jobs_.c_str(), 0777);
     socket_ = r + "/cups.sock";
-    write_file(r + "/conf/cupsd.conf", "Listen " + socket_ +
-                                           "\nLogLevel info\nWebInterface No\n"
-                                           "Browsing No\nDefaultAuthType None\n"
-                                           "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                           "<Policy default>\n<Limit All>\nOrder deny,allow\n"
-                                           "</Limit>\n</Policy>\n");
+    write_file(r + "/conf/cupsd.conf",
+               "Listen " + socket_ +
+                   "\nLogLevel info\nWebInterface No\n"
+                   "Browsing No\nDefaultAuthType None\n"
+                   "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                   "<Policy default>\n<Limit All>\nOrder deny,allow\n"
+                   "</Limit>\n</Policy>\n");
     std::string files = "FileDevice Yes\nServerRoot " + r + "/conf\nRequestRoot " + r +
                         "/spool\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nTempDir " + r +
-                        "/spool\nErrorLog stderr\nAccessLog " + r + "/log/access_log\nPageLog " + r +
-                        "/log/page_log\nPrintcap " + r + "/printcap\n";
+                        "/spool\nErrorLog stderr\nAccessLog " + r + "/log/access_log\nPageLog " +
+                        r + "/log/page_log\nPrintcap " + r + "/printcap\n";
     // As root, cupsd runs filters as lp; as anyone else, as that user, who must be named.
     if (geteuid() != 0) {
         const passwd* pw = getpwuid(geteuid());
@@ -101,9 +103,11 @@ CupsServer::CupsServer() {
     write_file(r + "/conf/cups-files.conf", files);
     // The filter: arguments job, user, title, copies, options and the file (or standard input).
     const std::string keep = r + "/bin/keep";
-    write_file(keep, "#!/bin/sh\nt=\"" + jobs_ + "/.job-$1\"\n"
-                     "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi >\"$t\" && "
-                     "mv \"$t\" \"" + jobs_ + "/job-$1.pdf\"\n");
+    write_file(keep, "#!/bin/sh\nt=\"" + jobs_ +
+                         "/.job-$1\"\n"
+                         "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi >\"$t\" && "
+                         "mv \"$t\" \"" +
+                         jobs_ + "/job-$1.pdf\"\n");
     chmod(keep.c_str(), 0755);
     write_file(r + "/keeper.ppd", ppd(keep));
 
@@ -116,9 +120,9 @@ CupsServer::CupsServer() {
         failure_ = std::string(CUPSD) + " is not installed";
         return;
     }
-    cupsd_ = std::make_unique<Child>(
-        CUPSD, r, std::vector<std::string>{},
-        std::vector<std::string>{"-f", "-c", r + "/conf/cupsd.conf", "-s", r + "/conf/cups-files.conf"});
+    cupsd_ = std::make_unique<Child>(CUPSD, r, std::vector<std::string>{},
+                                     std::vector<std::string>{"-f", "-c", r + "/conf/cupsd.conf",
+                                                              "-s", r + "/conf/cups-files.conf"});
     if (!cupsd_->wait_error("Listening to " + socket_, 20000))
         failure_ = "cupsd did not start listening:\n" + cupsd_->err();
 }
@@ -130,8 +134,11 @@ CupsServer::~CupsServer() {
 
 std::vector<std::string> CupsServer::client_env(const std::string& server) const {
     return {"CUPS_SERVER=" + (server.empty() ? socket_ : server),
-            "CUPS_SERVERROOT=" + root_.path + "/client", "HOME=" + root_.path + "/home", "LPDEST",
-            "PRINTER", "CUPS_USER"};
+            "CUPS_SERVERROOT=" + root_.path + "/client",
+            "HOME=" + root_.path + "/home",
+            "LPDEST",
+            "PRINTER",
+            "CUPS_USER"};
 }
 
 bool CupsServer::admin(const std::vector<std::string>& args, std::string* why) {
@@ -238,7 +245,8 @@ struct HeldSocket::Relay {
             std::vector<Link> kept;
             for (std::size_t i = 0; i < links.size(); ++i) {
                 Link l = links[i];
-                const short from_client = fds[2 + 2 * i].revents, from_server = fds[3 + 2 * i].revents;
+                const short from_client = fds[2 + 2 * i].revents,
+                            from_server = fds[3 + 2 * i].revents;
                 bool open = true;
                 if (from_client && !now_released) {
                     l.spoke = true;

@@ -7,12 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
-#include <iterator>
 #include <regex>
 
 // After gtest, whose names Xlib's macros (None) would break.
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -20,16 +17,6 @@ namespace {
 constexpr const char* QUEUE = "velmora-test";
 constexpr int WAIT_MS = 20000;
 constexpr int PIC_W = 640, PIC_H = 480;
-
-void chord(XServer& x, std::initializer_list<KeySym> keys) {
-    constexpr unsigned long TYPING_MS = 20;
-    Display* d = x.display();
-    for (KeySym k : keys)
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, TYPING_MS);
-    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
-    XSync(d, False);
-}
 
 // A tool of poppler's, run to its end; its standard output, or "" with a failure recorded.
 std::string poppler(const std::string& tool, const std::vector<std::string>& args,
@@ -70,12 +57,13 @@ void expect_page(const std::string& pdf, const CupsPaper& paper, int thirds, con
     const double dpi = 72.0 * 4 * PIC_W / want.width;
     const double px = dpi / 72; // device pixels a point
     const int cx = int(std::floor((want.x - 4) * px)), cy = int(std::floor((want.y - 4) * px));
-    const int cw = int(std::ceil((want.width + 8) * px)), ch = int(std::ceil((want.height + 8) * px));
+    const int cw = int(std::ceil((want.width + 8) * px)),
+              ch = int(std::ceil((want.height + 8) * px));
     char r[32];
     std::snprintf(r, sizeof r, "%.6f", dpi);
-    poppler("pdftoppm", {"-r", r, "-x", std::to_string(cx), "-y", std::to_string(cy), "-W",
-                         std::to_string(cw), "-H", std::to_string(ch), "-png", "-singlefile", pdf,
-                         scratch + "/page"},
+    poppler("pdftoppm",
+            {"-r", r, "-x", std::to_string(cx), "-y", std::to_string(cy), "-W", std::to_string(cw),
+             "-H", std::to_string(ch), "-png", "-singlefile", pdf, scratch + "/page"},
             scratch);
     Shot page;
     std::string why;
@@ -106,8 +94,8 @@ void expect_page(const std::string& pdf, const CupsPaper& paper, int thirds, con
             if (on_page == shown.at(x, y)) continue;
             if (differing++ == 0) {
                 char s[96];
-                std::snprintf(s, sizeof s, "(%d, %d): %06X on the page, %06X in the window", x,
-                              y, on_page, shown.at(x, y));
+                std::snprintf(s, sizeof s, "(%d, %d): %06X on the page, %06X in the window", x, y,
+                              on_page, shown.at(x, y));
                 first = s;
             }
         }
@@ -137,9 +125,9 @@ class PicturePrint : public EditorWindow {
         }
         const std::string line = app->err().substr(from);
         std::smatch m;
-        if (!std::regex_match(line, m,
-                              std::regex(std::string("Picture sent to ") + QUEUE +
-                                         " \\(job ([0-9]+)\\)\n"))) {
+        if (!std::regex_match(
+                line, m,
+                std::regex(std::string("Picture sent to ") + QUEUE + " \\(job ([0-9]+)\\)\n"))) {
             ADD_FAILURE() << "not " << prefix << "<n>): " << line;
             return 0;
         }
@@ -176,7 +164,7 @@ TEST_F(PicturePrint, EachKeyPrintsItsWidthAtTheTopCentreOfTheDefaultPaper) {
         }
         const std::size_t from = app->err().size();
         x->focus(win);
-        chord(*x, {XK_Control_L, c.key});
+        type_keys({XK_Control_L, c.key});
         const int job = sent_job(from);
         ASSERT_GT(job, 0);
         const std::string pdf = cups.await_job(job, WAIT_MS);
@@ -198,13 +186,13 @@ TEST_F(PicturePrint, OnlyControlWithOneTwoOrPPrints) {
     ASSERT_TRUE(cups.set_default(QUEUE, &why)) << why;
     ASSERT_NO_FATAL_FAILURE(start(cups.client_env()));
     x->focus(win);
-    chord(*x, {XK_p});
-    chord(*x, {XK_1});
-    chord(*x, {XK_Control_L, XK_Shift_L, XK_p});
-    chord(*x, {XK_Control_L, XK_Alt_L, XK_1});
-    chord(*x, {XK_Control_L, XK_3});
-    chord(*x, {XK_Control_L, XK_o});
-    chord(*x, {XK_Control_L, XK_p});
+    type_keys({XK_p});
+    type_keys({XK_1});
+    type_keys({XK_Control_L, XK_Shift_L, XK_p});
+    type_keys({XK_Control_L, XK_Alt_L, XK_1});
+    type_keys({XK_Control_L, XK_3});
+    type_keys({XK_Control_L, XK_o});
+    type_keys({XK_Control_L, XK_p});
     const int job = sent_job(0);
     EXPECT_EQ(app->err().find('\n'), app->err().size() - 1) << "more than one outcome";
     EXPECT_NE(cups.await_job(job, WAIT_MS), "");
@@ -236,7 +224,7 @@ TEST_F(PicturePrint, WithoutADestinationTheReasonIsGivenAndTheEditorGoesOn) {
         }
         ASSERT_NO_FATAL_FAILURE(start_editor(cups.client_env(c.server)));
         x->focus(win);
-        chord(*x, {XK_Control_L, XK_p});
+        type_keys({XK_Control_L, XK_p});
         ASSERT_TRUE(app->wait_error("\n", WAIT_MS)) << "no line on stderr";
         EXPECT_TRUE(std::regex_match(app->err(), std::regex(c.line))) << app->err();
         ASSERT_TRUE(insert('L', 10, 10, 200, 100, 15)) << "the editor stopped after the failure";
@@ -260,7 +248,7 @@ TEST_F(PicturePrint, APickEndsWhileAJobWaitsForItsServer) {
     ASSERT_NO_FATAL_FAILURE(draw());
     const Shot shown = screenshot("-shown");
     x->focus(win);
-    chord(*x, {XK_Control_L, XK_p});
+    type_keys({XK_Control_L, XK_p});
     ASSERT_TRUE(held.await_client(WAIT_MS)) << "the print never reached its server";
 
     ASSERT_TRUE(say("C\n14\n", "Cor Selecionada: 14\n" + PROMPT));
