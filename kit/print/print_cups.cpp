@@ -161,9 +161,8 @@ std::string print(const Picture& pic, int thirds) {
                                     : locale_media();
         PicturePlace at;
         std::vector<unsigned char> pdf;
-        if (!place_picture(media, thirds, pic.width, pic.height, &at))
-            why =
-                "the paper " + std::string(has_media ? size.media : "") + " has no printable area";
+        if (!place_picture(media, thirds, pic.width, pic.height, &at)) // the printer's own
+            why = std::string("the paper ") + size.media + " has no printable area";
         else if (make_page(pic, media, at, &pdf, &why))
             job = send(http, dest, info, has_media ? size.media : nullptr, pdf, &why);
         cupsFreeDestInfo(info);

@@ -174,7 +174,7 @@ TEST_F(PicturePrint, EachKeyPrintsItsWidthAtTheTopCentreOfTheDefaultPaper) {
     EXPECT_EQ(app->out(), console) << "printing wrote on the console";
     ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
     app->close_input();
-    EXPECT_EQ(app->wait_exit(5000), 1);
+    EXPECT_EQ(app->wait_exit(5000), 1) << app->err();
 }
 
 // Control with anything but 1, 2 and P, or 1, 2 and P with more than Control, prints nothing:
@@ -230,7 +230,7 @@ TEST_F(PicturePrint, WithoutADestinationTheReasonIsGivenAndTheEditorGoesOn) {
         ASSERT_TRUE(insert('L', 10, 10, 200, 100, 15)) << "the editor stopped after the failure";
         ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
         app->close_input();
-        EXPECT_EQ(app->wait_exit(5000), 1);
+        EXPECT_EQ(app->wait_exit(5000), 1) << app->err();
         app.reset();
     }
 }
