@@ -9,6 +9,8 @@ install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules of the Wayland window and of the SDL backend, which the program loads from
 # ../<libexecdir>/velmora where no X display answers (kit/x11/backend_choice.cpp).
 install(TARGETS velmora_wayland velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
+# The printing module, loaded from the same place at the first print (kit/print.cpp).
+install(TARGETS velmora_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -23,6 +25,7 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   target_link_options(velmora PRIVATE -Wl,-z,relro -Wl,-z,now)
   target_link_options(velmora_sdl PRIVATE -Wl,-z,relro -Wl,-z,now)
   target_link_options(velmora_wayland PRIVATE -Wl,-z,relro -Wl,-z,now)
+  target_link_options(velmora_print PRIVATE -Wl,-z,relro -Wl,-z,now)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -32,7 +35,8 @@ set(CPACK_PACKAGE_CONTACT "Velmora developers <developers@velmora-editor.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small interactive drawing editor: console commands, mouse picks")
 set(CPACK_PACKAGE_DESCRIPTION "Velmora takes one-letter commands at the console and points picked
 with the mouse in a 640 x 480 window, draws lines, rectangles and circles,
-and saves the drawing as text; Ctrl+S in the window saves the picture as PNG.")
+and saves the drawing as text; Ctrl+S in the window saves the picture as PNG,
+and Ctrl+1, Ctrl+2 and Ctrl+P print it small, medium or large through CUPS.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 # In the package's staging tree: the binary without its compiler notes, the man page compressed
@@ -46,4 +50,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends from the libraries the binary links, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A print server of the machine's own, for printers attached to it; printing through a
+# network's server needs none.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
 include(CPack)

@@ -12,9 +12,11 @@ add_executable(test_window
   window/closed_descriptors_test.cpp
   window/error_box_test.cpp
   window/picture_save_test.cpp
+  window/picture_print_test.cpp
   window/window_manager_test.cpp
   window/wayland_test.cpp)
-target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults GTest::gtest_main)
+target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
+  GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"

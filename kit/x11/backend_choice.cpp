@@ -2,11 +2,7 @@
 // kit's own Wayland window; elsewhere, and where that cannot start, the SDL backend. Each of the
 // last two is a module loaded only then. Error boxes are SDL's, so its module is loaded for the
 // first box as well.
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,50 +11,24 @@
 #include "kit/sdl/window_sdl_module.h"
 #include "kit/wayland/wayland_module.h"
 #include "kit/x11/x11_window.h"
+#include "sys/program_module.h"
 
 namespace {
 
 enum class Way { none, x11, wayland, sdl };
 std::atomic<Way> way{Way::none};
 
-// Beside the program in the build tree, under the library directory once installed.
-std::string program_dir() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string p(path, std::size_t(n));
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
-}
-
-// The table a module exports, or null with *failure saying why not.
-const void* load_module(const char* file, const char* table, std::string* failure) {
-    const std::string dir = program_dir();
-    for (const std::string& path : {dir + "/" + file, dir + "/" VELMORA_MODULE_DIR "/" + file}) {
-        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            if (!failure->empty()) *failure += "; ";
-            *failure += dlerror();
-            continue;
-        }
-        if (const void* t = dlsym(h, table)) return t;
-        *failure = path + ": no " + table;
-        dlclose(h);
-    }
-    return nullptr;
-}
-
 std::string sdl_failure;
 const SdlBackend* sdl_module() {
     static const SdlBackend* const module = static_cast<const SdlBackend*>(
-        load_module("velmora-sdl.so", VELMORA_SDL_BACKEND, &sdl_failure));
+        program_module_symbol("velmora-sdl.so", VELMORA_SDL_BACKEND, &sdl_failure));
     return module;
 }
 
 std::string wayland_failure;
 const WaylandBackend* wayland_module() {
     static const WaylandBackend* const module = static_cast<const WaylandBackend*>(
-        load_module("velmora-wayland.so", VELMORA_WAYLAND_BACKEND, &wayland_failure));
+        program_module_symbol("velmora-wayland.so", VELMORA_WAYLAND_BACKEND, &wayland_failure));
     return module;
 }
 
