@@ -18,3 +18,8 @@ message(STATUS "SDL2 ${SDL2_VERSION}")
 
 # The picture is saved as PNG through libpng's simplified API (1.6).
 find_package(PNG 1.6 REQUIRED)
+
+# Printing, in a module of its own (kit/print): libcups (2.2 brought the destination API) sends
+# the page, which cairo's PDF surface makes.
+find_package(Cups 2.2 REQUIRED)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo-pdf)

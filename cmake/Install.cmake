@@ -6,9 +6,11 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The SDL backend's module, which the program loads from ../<libdir>/velmora where no X display
-# answers (kit/x11/backend_choice.cpp).
-install(TARGETS velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
+# The modules of the Wayland window and of the SDL backend, which the program loads from
+# ../<libexecdir>/velmora where no X display answers (kit/x11/backend_choice.cpp).
+install(TARGETS velmora_wayland velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
+# The printing module, loaded from the same place at the first print (kit/print.cpp).
+install(TARGETS velmora_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
 # The font module, loaded from the same place when the picture menu first opens.
 install(TARGETS velmora_font LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -24,6 +26,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   target_link_options(velmora PRIVATE -Wl,-z,relro -Wl,-z,now)
   target_link_options(velmora_sdl PRIVATE -Wl,-z,relro -Wl,-z,now)
+  target_link_options(velmora_wayland PRIVATE -Wl,-z,relro -Wl,-z,now)
+  target_link_options(velmora_print PRIVATE -Wl,-z,relro -Wl,-z,now)
   target_link_options(velmora_font PRIVATE -Wl,-z,relro -Wl,-z,now)
 endif()
 
@@ -35,7 +39,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small interactive drawing editor: console
 set(CPACK_PACKAGE_DESCRIPTION "Velmora takes one-letter commands at the console and points picked
 with the mouse in a 640 x 480 window, draws lines, rectangles and circles,
 and saves the drawing as text; Ctrl+S in the window saves the picture as PNG,
-and the window's picture menu (right button, Menu key) saves or prints it.")
+and Ctrl+1, Ctrl+2 and Ctrl+P print it small, medium or large through CUPS;
+the window's picture menu (right button, Menu key) does either.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 # In the package's staging tree: the binary without its compiler notes, the man page compressed
@@ -49,6 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends from the libraries the binary links, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A print server of the machine's own, for printers attached to it; printing through a
+# network's server needs none.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
 # The picture menu's font; fontconfig falls back to another sans-serif font without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
 include(CPack)

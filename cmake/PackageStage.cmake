@@ -4,8 +4,11 @@
 # usr/share/doc/<package>/changelog.gz. gzip -n keeps the archives the same from build to build.
 file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora"
   "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-sdl.so"
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-wayland.so"
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-print.so"
   "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-font.so")
-list(FILTER programs INCLUDE REGEX "/bin/velmora$|/velmora-sdl.so$|/velmora-font.so$")
+list(FILTER programs INCLUDE REGEX
+  "/bin/velmora$|/velmora-sdl.so$|/velmora-wayland.so$|/velmora-print.so$|/velmora-font.so$")
 foreach(program ${programs})
   execute_process(COMMAND ${CPACK_VELMORA_STRIP} --strip-unneeded --remove-section=.comment
     --remove-section=.note ${program} COMMAND_ERROR_IS_FATAL ANY)

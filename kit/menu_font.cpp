@@ -1,24 +1,10 @@
-// The font module's loading: beside the program in the build tree, under the library directory
-// once installed, as the SDL module is found.
+// The font module, loaded where the program's other modules are (sys/program_module.h).
 #include "kit/menu_font.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
-
 #include "kit/font/font_module.h"
+#include "sys/program_module.h"
 
 namespace {
-
-std::string program_dir() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    const std::string p(path, std::size_t(n));
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
-}
 
 struct Loaded {
     const VelmoraFont* table = nullptr;
@@ -27,22 +13,8 @@ struct Loaded {
 
 Loaded load() {
     Loaded l;
-    const std::string dir = program_dir();
-    for (const std::string& path :
-         {dir + "/velmora-font.so", dir + "/" VELMORA_MODULE_DIR "/velmora-font.so"}) {
-        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            if (!l.failure.empty()) l.failure += "; ";
-            l.failure += dlerror();
-            continue;
-        }
-        if (auto* t = static_cast<const VelmoraFont*>(dlsym(h, VELMORA_FONT_TABLE))) {
-            l.table = t;
-            return l;
-        }
-        l.failure = path + ": no " VELMORA_FONT_TABLE;
-        dlclose(h);
-    }
+    l.table = static_cast<const VelmoraFont*>(
+        program_module_symbol("velmora-font.so", VELMORA_FONT_TABLE, &l.failure));
     return l;
 }
 

@@ -22,3 +22,8 @@ add_executable(test_picture_png kit/picture_png_test.cpp)
 target_link_libraries(test_picture_png PRIVATE velmora_kit_headless test_support
   test_shot GTest::gtest_main)
 gtest_discover_tests(test_picture_png DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+
+# Where the picture goes on a printed page, over a table of papers; no CUPS needed.
+add_executable(test_page_layout kit/page_layout_test.cpp)
+target_link_libraries(test_page_layout PRIVATE velmora_print_layout GTest::gtest_main)
+gtest_discover_tests(test_page_layout DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)

@@ -20,9 +20,11 @@ add_executable(test_window
   window/error_box_test.cpp
   window/picture_save_test.cpp
   window/picture_menu_test.cpp
+  window/picture_print_test.cpp
   window/window_manager_test.cpp
   window/wayland_test.cpp)
-target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults GTest::gtest_main)
+target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
+  GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"

@@ -28,14 +28,19 @@ else()
   message(WARNING "libXdamage or libXtst missing: bench/floors/run.sh cannot run")
 endif()
 
-# The Wayland row: a bare wl_shm client as the floor, and the probe that presses into a nested
-# weston's output window through XTest.
+# The Wayland row: a bare wl_shm client as the floor, the same window framed by libdecor (what
+# libdecor and its plugin cost alone), and the probe that presses into a nested weston's output
+# window through XTest.
 add_executable(wl_shm_floor ${CMAKE_CURRENT_LIST_DIR}/wl_shm_floor.cpp)
 target_link_libraries(wl_shm_floor PRIVATE velmora_xdg_shell)
-# Its listeners name only the events of the versions it binds.
-target_compile_options(wl_shm_floor PRIVATE -Wno-missing-field-initializers)
+add_executable(libdecor_floor ${CMAKE_CURRENT_LIST_DIR}/libdecor_floor.cpp)
+target_link_libraries(libdecor_floor PRIVATE PkgConfig::WAYLAND)
+# Their listeners name only the events of the versions they bind, and none of the reserved.
+foreach(floor wl_shm_floor libdecor_floor)
+  target_compile_options(${floor} PRIVATE -Wno-missing-field-initializers)
+endforeach()
 add_executable(wayland_probe ${CMAKE_CURRENT_LIST_DIR}/wayland_probe.cpp)
 target_link_libraries(wayland_probe PRIVATE X11::X11 X11::Xtst)
-add_dependencies(wayland_probe wl_shm_floor velmora)
-set_target_properties(wl_shm_floor wayland_probe PROPERTIES
+add_dependencies(wayland_probe wl_shm_floor libdecor_floor velmora)
+set_target_properties(wl_shm_floor libdecor_floor wayland_probe PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)

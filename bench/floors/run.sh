@@ -9,7 +9,10 @@
 #   program;
 #   the save of 10^4, 10^5 and 10^6 records, beside the fprintf writer it replaced;
 #   on a nested weston in that Xvfb, with no X display for the program: start-up, peak memory and
-#   press -> echo, beside a bare wl_shm client.
+#   press -> echo, beside a bare wl_shm client, and for the record beside the same window framed
+#   by libdecor (what libdecor and its plugin cost alone: weston draws no frames);
+#   on a nested sway, which draws the frame itself (xdg-decoration): start-up and peak memory,
+#   beside the bare wl_shm client there. sway runs as nobody when the run is root's.
 # Every goal is a ratio to a figure of this run: its floor, or for the Wayland start-up and
 # memory, Velmora's X11 figure. Prints the medians, with the range of the rounds, as one
 # Markdown table.
@@ -22,17 +25,21 @@ b=$build/bench
 startup=$b/floors/startup_probe bare=$b/startup/bare_window empty=$b/floors/sdl_linked_empty
 session=$b/floors/session_probe xlib=$b/floors/xlib_floor save=$b/floors/save_probe
 velmora=$build/velmora wl_floor=$b/floors/wl_shm_floor wl_probe=$b/floors/wayland_probe
-for f in "$startup" "$bare" "$empty" "$session" "$xlib" "$save" "$velmora" "$wl_floor" "$wl_probe"; do
+decor_floor=$b/floors/libdecor_floor
+for f in "$startup" "$bare" "$empty" "$session" "$xlib" "$save" "$velmora" "$wl_floor" "$wl_probe" \
+  "$decor_floor"; do
   [ -x "$f" ] || { echo "missing $f: build the default preset first" >&2; exit 1; }
 done
 startup=$(realpath "$startup") bare=$(realpath "$bare") empty=$(realpath "$empty") session=$(realpath "$session")
 xlib=$(realpath "$xlib") save=$(realpath "$save") velmora=$(realpath "$velmora")
-wl_floor=$(realpath "$wl_floor") wl_probe=$(realpath "$wl_probe")
+wl_floor=$(realpath "$wl_floor") wl_probe=$(realpath "$wl_probe") decor_floor=$(realpath "$decor_floor")
 
 work=$(mktemp -d)
-cleanup() {
-  [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null && wait "$WESTON_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+cleanup() { # each that was started, whatever the others' ends
+  local pid
+  for pid in "${SWAY_PID:-}" "${SWAY_XVFB_PID:-}" "${WESTON_PID:-}" "${XVFB_PID:-}"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,6 +61,37 @@ for _ in $(seq 100); do
 done
 [ -S "$work/xdg/wayland-bench" ] || { echo "weston did not start" >&2; cat "$work/weston.log" >&2; exit 1; }
 on_wayland() { XDG_RUNTIME_DIR=$work/xdg WAYLAND_DISPLAY=wayland-bench "$@"; }
+
+# sway on its x11 backend, in an Xvfb of its own (its window would lie over weston's, where the
+# probe presses; headless, it has no pointer): no bar, no borders. It refuses root: a root run
+# gives it to nobody, with a runtime directory of nobody's.
+mkdir -m 700 "$work/sway"
+printf 'output * bg #336699 solid_color mode 800x600\ndefault_border none\ndefault_floating_border none\n' \
+  >"$work/sway/sway.conf"
+as_sway_user=()
+if [ "$(id -u)" = 0 ]; then
+  chmod 711 "$work" # nobody passes through to its own directory, and sees nothing else
+  chown -R 65534:65534 "$work/sway"
+  as_sway_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/sway_display" 2>/dev/null &
+SWAY_XVFB_PID=$!
+for _ in $(seq 100); do
+  [ -s "$work/sway_display" ] && break
+  sleep 0.1
+done
+[ -s "$work/sway_display" ] || { echo "sway's Xvfb did not start" >&2; exit 1; }
+env DISPLAY=":$(tr -d '\n' <"$work/sway_display")" XDG_RUNTIME_DIR="$work/sway" HOME="$work/sway" \
+  WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 "${as_sway_user[@]}" sway -c "$work/sway/sway.conf" >"$work/sway.log" 2>&1 &
+SWAY_PID=$!
+sway_socket=
+for _ in $(seq 100); do # its IPC socket once the configuration is read, then its own
+  sway_socket=$(cd "$work/sway" && ls sway-ipc.* >/dev/null 2>&1 && ls wayland-? 2>/dev/null | head -n1 || true)
+  [ -n "$sway_socket" ] && break
+  sleep 0.1
+done
+[ -n "$sway_socket" ] || { echo "sway did not start" >&2; cat "$work/sway.log" >&2; exit 1; }
+on_sway() { XDG_RUNTIME_DIR=$work/sway WAYLAND_DISPLAY=$sway_socket "$@"; }
 printf '$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n' >"$work/run/editor-cfg.txt"
 
 prompt='Qual operacao deseha realizar (I,C,R,F): '
@@ -65,6 +103,9 @@ session_xlib() { "$session" "$work/run" xlib "$xlib"; }
 session_velmora() { "$session" "$work/run" velmora "$velmora"; }
 start_wl_floor() { on_wayland env -u DISPLAY "$startup" "$work/run" 'ready' '' "$wl_floor"; }
 start_wl_velmora() { on_wayland env -u DISPLAY "$startup" "$work/run" "$prompt" $'F\nS\n\n' "$velmora"; }
+start_wl_decor() { on_wayland env -u DISPLAY "$startup" "$work/run" 'ready' '' "$decor_floor"; }
+start_sw_floor() { on_sway env -u DISPLAY "$startup" "$work/run" 'ready' '' "$wl_floor"; }
+start_sw_velmora() { on_sway env -u DISPLAY "$startup" "$work/run" "$prompt" $'F\nS\n\n' "$velmora"; }
 echo_wl_floor() { on_wayland "$wl_probe" "$work/run" floor "$wl_floor"; }
 echo_wl_velmora() { on_wayland "$wl_probe" "$work/run" velmora "$velmora"; }
 
@@ -77,6 +118,9 @@ session_xlib >/dev/null
 session_velmora >/dev/null
 start_wl_floor >/dev/null
 start_wl_velmora >/dev/null
+start_wl_decor >/dev/null
+start_sw_floor >/dev/null
+start_sw_velmora >/dev/null
 echo_wl_floor >/dev/null
 echo_wl_velmora >/dev/null
 
@@ -94,20 +138,29 @@ for r in $(seq "$rounds"); do
       read -r ms kb st < <(start_bare)
       [ "$st" = 0 ] || { echo "bare program ended with $st" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.bare"
-      session_xlib >"$work/one"
+      session_xlib >"$work/one" || { echo "the Xlib session failed" >&2; exit 1; }
       read -r ms kb st < <(start_wl_floor)
       [ "$st" = 0 ] || { echo "wl_shm floor ended with $st" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.wl_floor"
-      echo_wl_floor >>"$work/echo.wl_floor"
+      read -r ms kb st < <(start_wl_decor)
+      [ "$st" = 0 ] || { echo "libdecor floor ended with $st" >&2; exit 1; }
+      echo "$ms $kb" >>"$work/start.wl_decor"
+      read -r ms kb st < <(start_sw_floor)
+      [ "$st" = 0 ] || { echo "wl_shm floor under sway ended with $st" >&2; exit 1; }
+      echo "$ms $kb" >>"$work/start.sw_floor"
+      echo_wl_floor >>"$work/echo.wl_floor" || { echo "the wl_shm floor's echo failed" >&2; exit 1; }
     else
       read -r ms kb st < <(start_velmora)
       [ "$st" = 1 ] || { echo "velmora ended with $st, not 1" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.velmora"
-      session_velmora >"$work/one"
+      session_velmora >"$work/one" || { echo "velmora's session failed" >&2; exit 1; }
       read -r ms kb st < <(start_wl_velmora)
       [ "$st" = 1 ] || { echo "velmora on Wayland ended with $st, not 1" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.wl_velmora"
-      echo_wl_velmora >>"$work/echo.wl_velmora"
+      read -r ms kb st < <(start_sw_velmora)
+      [ "$st" = 1 ] || { echo "velmora under sway ended with $st, not 1" >&2; exit 1; }
+      echo "$ms $kb" >>"$work/start.sw_velmora"
+      echo_wl_velmora >>"$work/echo.wl_velmora" || { echo "velmora's echo on Wayland failed" >&2; exit 1; }
     fi
     side=$([ "$who" = floor ] && echo xlib || echo velmora)
     head -n1 "$work/one" >>"$work/session.$side"
@@ -159,6 +212,12 @@ awk -v rounds="$rounds" -v identical="$identical" \
   -v wst_vr="$(range 1 "$work/start.wl_velmora")" -v wst_fr="$(range 1 "$work/start.wl_floor")" \
   -v wrss_v="$(median 2 "$work/start.wl_velmora")" -v wrss_f="$(median 2 "$work/start.wl_floor")" \
   -v wrss_vr="$(range 2 "$work/start.wl_velmora")" -v wrss_fr="$(range 2 "$work/start.wl_floor")" \
+  -v wd_st="$(median 1 "$work/start.wl_decor")" -v wd_str="$(range 1 "$work/start.wl_decor")" \
+  -v wd_rss="$(median 2 "$work/start.wl_decor")" -v wd_rssr="$(range 2 "$work/start.wl_decor")" \
+  -v sst_v="$(median 1 "$work/start.sw_velmora")" -v sst_f="$(median 1 "$work/start.sw_floor")" \
+  -v sst_vr="$(range 1 "$work/start.sw_velmora")" -v sst_fr="$(range 1 "$work/start.sw_floor")" \
+  -v srss_v="$(median 2 "$work/start.sw_velmora")" -v srss_f="$(median 2 "$work/start.sw_floor")" \
+  -v srss_vr="$(range 2 "$work/start.sw_velmora")" -v srss_fr="$(range 2 "$work/start.sw_floor")" \
   -v wecho_v="$(median 1 "$work/echo.wl_velmora")" -v wecho_f="$(median 1 "$work/echo.wl_floor")" \
   -v wecho_vr="$(range 1 "$work/echo.wl_velmora")" -v wecho_fr="$(range 1 "$work/echo.wl_floor")" \
   -v s4_v="$(median 2 "$work/save.10000")" -v s4_f="$(median 1 "$work/save.10000")" \
@@ -169,8 +228,9 @@ function row(name, v, f, fmt, vr, fr, goal, met,   ratio) {
   printf "| %s | " fmt " | %s | " fmt " | %s | %s | %s | %s |\n", name, v, vr, f, fr, ratio, goal, met
 }
 function yes(c) { return c ? "yes" : "NO" }
+function both(a, b) { return "X11 " yes(a) ", floor " yes(b) }
 BEGIN {
-  printf "%d interleaved rounds, medians (range over the rounds); floors: plain Xlib with MIT-SHM (start-up, memory, session), fprintf writer (save), bare wl_shm client (Wayland rows, nested weston)\n\n", rounds
+  printf "%d interleaved rounds, medians (range over the rounds); floors: plain Xlib with MIT-SHM (start-up, memory, session), fprintf writer (save), bare wl_shm client (Wayland rows: nested weston, nested sway)\n\n", rounds
   print "| metric | Velmora | range | floor | range | ratio | goal | met |"
   print "|---|---|---|---|---|---|---|---|"
   row("start -> first prompt (ms)", st_v, st_f, "%.2f", st_vr, st_fr, "<= 2.0 x", yes(st_v <= 2.0 * st_f))
@@ -186,9 +246,13 @@ BEGIN {
   row("main-thread wake-ups, 1000 moves over a pick", wake_v, wake_f, "%d", "", "", "0", yes(wake_v == 0))
   row("processor time at the prompt (%)", cpr_v, cpr_f, "%.2f", "", "", "0.00", yes(sprintf("%.2f", cpr_v) == "0.00"))
   row("processor time in a pick (%)", cpk_v, cpk_f, "%.2f", "", "", "0.00", yes(sprintf("%.2f", cpk_v) == "0.00"))
-  row("Wayland: start -> first prompt (ms)", wst_v, wst_f, "%.2f", wst_vr, wst_fr, sprintf("<= 1.5 x the X11 start (%.2f)", st_v), yes(wst_v <= 1.5 * st_v))
-  row("Wayland: peak RSS at the first prompt (KiB)", wrss_v, wrss_f, "%d", wrss_vr, wrss_fr, sprintf("<= 1.5 x the X11 figure (%d)", rss_v), yes(wrss_v <= 1.5 * rss_v))
-  row("Wayland: press -> point echoed (ms)", wecho_v, wecho_f, "%.3f", wecho_vr, wecho_fr, "<= 1.3 x", yes(wecho_v <= 1.3 * wecho_f))
+  row("Wayland, weston: start -> first prompt (ms)", wst_v, wst_f, "%.2f", wst_vr, wst_fr, sprintf("<= 1.5 x the X11 start (%.2f)", st_v), yes(wst_v <= 1.5 * st_v))
+  row("Wayland, weston: peak RSS at the first prompt (KiB)", wrss_v, wrss_f, "%d", wrss_vr, wrss_fr, sprintf("<= 1.5 x the X11 figure (%d) and the floor", rss_v), both(wrss_v <= 1.5 * rss_v, wrss_v <= 1.5 * wrss_f))
+  row("Wayland, weston: start of the window framed by libdecor alone (ms)", wd_st, wst_f, "%.2f", wd_str, wst_fr, "(libdecor and its plugin)", "")
+  row("Wayland, weston: peak RSS of that window (KiB)", wd_rss, wrss_f, "%d", wd_rssr, wrss_fr, "(libdecor and its plugin)", "")
+  row("Wayland, sway: start -> first prompt (ms)", sst_v, sst_f, "%.2f", sst_vr, sst_fr, sprintf("<= 1.5 x the X11 start (%.2f)", st_v), yes(sst_v <= 1.5 * st_v))
+  row("Wayland, sway: peak RSS at the first prompt (KiB)", srss_v, srss_f, "%d", srss_vr, srss_fr, sprintf("<= 1.5 x the X11 figure (%d) and the floor", rss_v), both(srss_v <= 1.5 * rss_v, srss_v <= 1.5 * srss_f))
+  row("Wayland, weston: press -> point echoed (ms)", wecho_v, wecho_f, "%.3f", wecho_vr, wecho_fr, "<= 1.3 x", yes(wecho_v <= 1.3 * wecho_f))
   row("save 10^4 records (ms)", s4_v, s4_f, "%.2f", "", "", "", "")
   row("save 10^5 records (ms)", s5_v, s5_f, "%.2f", "", "", "", "")
   row("save 10^6 records (ms)", s6_v, s6_f, "%.2f", "", "", "<= 0.5 x", yes(s6_v <= 0.5 * s6_f))

@@ -18,7 +18,6 @@
 #include "kit/sdl/window_sdl_wait.h"
 #include "kit/sdl/window_sdl_x11.h"
 #include "kit/sdl/x11_events.h"
-#include "kit/wayland/wayland_window.h"
 #include "kit/x11/desktop_scale.h"
 #include "kit/x11/x11_lost_display.h"
 
@@ -120,7 +119,6 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
 void backend_before_wait(int) {}
 
 void backend_picture_changed() {
-    if (wayland_serving()) return wayland_picture_changed();
     const Uint32 kind = repaint_event.load();
     if (kind == 0 || kind == static_cast<Uint32>(-1) || repaint_pending.exchange(true)) return;
     if (wake_for_repaint()) return;

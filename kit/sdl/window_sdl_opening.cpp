@@ -8,7 +8,6 @@
 
 #include "kit/backend.h"
 #include "kit/sdl/window_sdl.h"
-#include "kit/wayland/wayland_window.h"
 
 namespace {
 
@@ -47,11 +46,6 @@ std::thread start_window_thread(Opening* o, int left, int top, const char* title
 } // namespace
 
 bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
-    // With no X display, the kit's own Wayland window serves the session; SDL serves X11, and
-    // Wayland as well where the native window cannot start.
-    std::string native_why;
-    if (wayland_only_session() && wayland_open(title, close_ends_process, &native_why)) return true;
-    if (!native_why.empty()) native_why += " ";
     // Without the resources for a thread or its state, the window fails like any other.
     std::thread t;
     Opening* o = nullptr;
@@ -67,7 +61,7 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
     std::unique_lock<std::mutex> g(opening.lock);
     opening.done.wait(g, [&] { return opening.finished; });
     if (!opening.opened) {
-        *why = native_why + opening.why;
+        *why = opening.why;
         g.unlock();
         t.join();
         opening.finished = false;

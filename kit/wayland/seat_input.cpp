@@ -1,7 +1,8 @@
 // Events of the pointer count only while it is over the picture's own surface; the frame's
 // surfaces belong to libdecor, which reads the same events through a pointer of its own. Keys
-// go through xkbcommon's state of the compositor's keymap; no Compose table is loaded, since
-// typed text is never read.
+// go through xkbcommon's state of the compositor's keymap, compiled at the first key pressed in
+// the window rather than while the window opens (a few milliseconds of start-up otherwise); no
+// Compose table is loaded, since typed text is never read.
 #include "kit/wayland/seat_input.h"
 
 #include <linux/input-event-codes.h>
@@ -30,12 +31,15 @@ struct Seat {
     bool over_picture = false; // the pointer is over the picture's surface
     int x = 0, y = 0;          // its place there, in picture pixels
     xkb_context* xkb = nullptr;
+    int keymap_fd = -1; // the compositor's keymap not compiled yet
+    std::uint32_t keymap_size = 0;
     xkb_keymap* keymap = nullptr;
     xkb_state* keys = nullptr;
     // The picture menu takes the presses while it is open, and their releases; the right press
     // that opened it, and its release, are reports as every press is.
     std::uint32_t menu_taken[3] = {}; // buttons (evdev codes) whose press the menu took
     bool opening_held = false;
+    std::uint32_t mods[4] = {}; // depressed, latched, locked, group: the last the seat sent
 };
 
 void show_menu(MenuChange c) {
@@ -148,25 +152,45 @@ const wl_pointer_listener pointer_listener = [] {
     return l;
 }();
 
-void keyboard_keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
-    Seat& s = *static_cast<Seat*>(data);
-    xkb_keymap* keymap = nullptr;
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && s.xkb) {
-        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (text != MAP_FAILED) {
-            const char* chars = static_cast<const char*>(text);
-            std::size_t length = size;
-            if (length > 0 && chars[length - 1] == '\0') --length; // the text's terminator
-            keymap = xkb_keymap_new_from_buffer(s.xkb, chars, length, XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                XKB_KEYMAP_COMPILE_NO_FLAGS);
-            munmap(text, size);
-        }
-    }
-    close(fd);
-    if (s.keys) xkb_state_unref(s.keys);
-    if (s.keymap) xkb_keymap_unref(s.keymap);
+// The keymap's text, from the compositor's descriptor, compiled; null where it cannot be.
+xkb_keymap* compile_keymap(xkb_context* xkb, int fd, std::uint32_t size) {
+    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (text == MAP_FAILED) return nullptr;
+    const char* chars = static_cast<const char*>(text);
+    std::size_t length = size;
+    if (length > 0 && chars[length - 1] == '\0') --length; // the text's terminator
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb, chars, length, XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+    munmap(text, size);
+    return keymap;
+}
+
+// The keymap the compositor sent last, compiled if it has not been, with the modifiers since.
+void compile_pending(Seat& s) {
+    if (s.keymap_fd < 0) return;
+    xkb_keymap* keymap = s.xkb ? compile_keymap(s.xkb, s.keymap_fd, s.keymap_size) : nullptr;
+    close(s.keymap_fd);
+    s.keymap_fd = -1;
     s.keymap = keymap;
     s.keys = keymap ? xkb_state_new(keymap) : nullptr; // without one, keys do nothing
+    if (s.keys) xkb_state_update_mask(s.keys, s.mods[0], s.mods[1], s.mods[2], 0, 0, s.mods[3]);
+}
+
+// Kept for the first key; one sent before replaces the previous.
+void keyboard_keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
+    Seat& s = *static_cast<Seat*>(data);
+    if (s.keymap_fd >= 0) close(s.keymap_fd);
+    s.keymap_fd = -1;
+    if (s.keys) xkb_state_unref(s.keys);
+    if (s.keymap) xkb_keymap_unref(s.keymap);
+    s.keys = nullptr;
+    s.keymap = nullptr;
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+        s.keymap_fd = fd;
+        s.keymap_size = size;
+    } else {
+        close(fd);
+    }
 }
 
 void keyboard_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
@@ -210,7 +234,9 @@ bool active(xkb_state* keys, const char* modifier) {
 void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
                   std::uint32_t state) {
     Seat& s = *static_cast<Seat*>(data);
-    if (!s.keys || state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+    if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+    compile_pending(s);
+    if (!s.keys) return;
     // Evdev's key codes are 8 below X11's, which xkbcommon keeps.
     const xkb_keysym_t sym = xkb_keysym_to_lower(xkb_state_key_get_one_sym(s.keys, key + 8));
     const bool typed =
@@ -231,6 +257,10 @@ void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::u
 void keyboard_modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
                         std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
     Seat& s = *static_cast<Seat*>(data);
+    s.mods[0] = depressed;
+    s.mods[1] = latched;
+    s.mods[2] = locked;
+    s.mods[3] = group;
     if (s.keys) xkb_state_update_mask(s.keys, depressed, latched, locked, 0, 0, group);
 }
 

@@ -1,5 +1,6 @@
-// The window thread on Wayland: it connects, finds the globals, decorates the surface through
-// libdecor (a fixed 640 x 480 content, not resizable), shows the first frame, then sleeps on the
+// The window thread on Wayland: it connects, finds the globals, gives the surface its toplevel (a
+// fixed 640 x 480 content, not resizable) with the compositor's own frame where it offers one
+// (xdg-decoration), else with libdecor's, shows the first frame, then sleeps on the
 // display's socket and a wake-up descriptor of its own. A close ends the process with status 0;
 // a lost connection ends it as an early end, as a lost X display does.
 #include "kit/wayland/wayland_window.h"
@@ -28,8 +29,10 @@
 #include "kit/picture.h"
 #include "kit/wayland/pointer_cursor.h"
 #include "kit/wayland/seat_input.h"
+#include "kit/wayland/server_frame.h"
 #include "kit/wayland/shm_picture.h"
 #include "kit/wayland/xdg-shell-client-protocol.h"
+#include "kit/x11/desktop_scale.h"
 #include "sys/early_end.h"
 
 namespace {
@@ -57,6 +60,7 @@ struct Served {
     libdecor_frame* frame = nullptr;
     bool configured = false;
     bool close_ends_process = true;
+    int own_scale = 0;   // VELMORA_SCALE's, read once at the opening; 0 where it sets none
     std::string trouble; // what libdecor or the picture's memory said went wrong
 };
 // Never destroyed: the window thread goes on serving while exit's destructors run.
@@ -82,8 +86,10 @@ const char* display_name() {
     end_early();
 }
 
-// The largest integer scale of the outputs the window is on; before it is on any, of them all.
+// The scale VELMORA_SCALE sets, as on X11; else the largest integer scale of the outputs the
+// window is on, and before it is on any, of them all.
 int wanted_scale() {
+    if (w.own_scale > 0) return std::min(w.own_scale, MAX_SCALE);
     int on = 0, any = 1;
     for (const Output* o : w.outputs) {
         any = std::max(any, o->scale);
@@ -140,6 +146,7 @@ const wl_surface_listener surface_listener = {surface_enter, surface_leave};
 
 void global(void*, wl_registry* registry, std::uint32_t name, const char* interface,
             std::uint32_t version) {
+    server_frame_global(registry, name, interface, version);
     const std::string is = interface;
     if (is == wl_compositor_interface.name && version >= 4) {
         w.compositor = static_cast<wl_compositor*>(
@@ -180,6 +187,20 @@ libdecor_interface decor_listener = [] {
     return l;
 }();
 
+// A configure of the toplevel, whoever draws its frame: the first shows the picture.
+void configured() {
+    if (!w.configured) {
+        w.configured = true;
+        show();
+    } else {
+        wl_surface_commit(w.surface); // the frame's new state takes effect with the surface's
+    }
+}
+
+void closed() {
+    if (w.close_ends_process) end_early();
+}
+
 // The content stays 640 x 480 whatever the compositor proposes; a maximised or fullscreen state
 // is undone.
 void frame_configure(libdecor_frame* frame, libdecor_configuration* configuration, void*) {
@@ -191,16 +212,11 @@ void frame_configure(libdecor_frame* frame, libdecor_configuration* configuratio
     libdecor_state* fixed = libdecor_state_new(PICTURE_W, PICTURE_H);
     libdecor_frame_commit(frame, fixed, configuration);
     libdecor_state_free(fixed);
-    if (!w.configured) {
-        w.configured = true;
-        show();
-    } else {
-        wl_surface_commit(w.surface); // the frame's new state takes effect with the surface's
-    }
+    configured();
 }
 
 void frame_close(libdecor_frame*, void*) {
-    if (w.close_ends_process) end_early();
+    closed();
 }
 
 void frame_commit(libdecor_frame*, void*) {
@@ -221,6 +237,7 @@ libdecor_frame_interface frame_listener = [] {
 // Everything made so far goes, so that another way to open the window may be tried.
 void give_up() {
     shm_picture_drop();
+    server_frame_drop();
     if (w.frame) libdecor_frame_unref(w.frame);
     if (w.decor) libdecor_unref(w.decor);
     if (w.surface) wl_surface_destroy(w.surface);
@@ -232,6 +249,7 @@ void give_up() {
 std::string open_window(const std::string& title) {
     w.display = wl_display_connect(nullptr);
     if (!w.display) return ""; // no Wayland display here: not a failure of this window
+    w.own_scale = own_scale();
     w.registry = wl_display_get_registry(w.display);
     wl_registry_add_listener(w.registry, &registry_listener, nullptr);
     // The globals, then the events of those bound: the outputs' scales, the seats' abilities.
@@ -246,6 +264,17 @@ std::string open_window(const std::string& title) {
     std::string why;
     if (!shm_picture_make(w.shm, wanted_scale(), &why)) return why;
     wl_surface_set_buffer_scale(w.surface, shm_picture_scale());
+    // The compositor's own frame where it offers one; libdecor draws it otherwise.
+    if (server_frame_offered()) {
+        switch (server_frame_make(w.display, w.surface, title.c_str(), {configured, closed})) {
+        case ServerFrame::shown:
+            return wl_display_flush(w.display) < 0 ? "The Wayland display stopped answering." : "";
+        case ServerFrame::lost:
+            return "The Wayland display stopped answering.";
+        case ServerFrame::refused:
+            break;
+        }
+    }
     w.decor = libdecor_new(w.display, &decor_listener);
     if (!w.decor) return "The window's frame could not be made (libdecor).";
     w.frame = libdecor_decorate(w.decor, w.surface, &frame_listener, nullptr);
@@ -321,11 +350,6 @@ void window_thread(Opening* o, std::string title, bool close_ends_process) {
 }
 
 } // namespace
-
-bool wayland_only_session() {
-    const char* display = std::getenv("DISPLAY");
-    return !display || !*display;
-}
 
 bool wayland_open(const char* title, bool close_ends_process, std::string* why) {
     wl_log_set_handler_client(drop_message);

@@ -1,11 +1,9 @@
 // The kit's own window on a Wayland compositor, for sessions where no X display is given: the
-// picture in wl_shm buffers, the frame and its close button drawn through libdecor, presses and
-// Ctrl+S read from the seat. A thread of its own serves it.
+// picture in wl_shm buffers, the frame drawn by the compositor where it offers that, else with
+// its close button through libdecor, presses and Ctrl+S read from the seat. A thread of its own
+// serves it.
 #pragma once
 #include <string>
-
-// No X display is given: a Wayland display is the one to try first.
-bool wayland_only_session();
 
 // Opens the window and serves it until the process ends. False when it cannot: *why is empty
 // when no Wayland display answered at all, else says what failed; nothing is left of the

@@ -1,54 +1,53 @@
-// The program's backend seam: plain X11 wherever an X display answers; elsewhere the SDL
-// backend, loaded from its module only then. Error boxes are SDL's, so the module is loaded for
-// the first box as well.
-#include <dlfcn.h>
-#include <unistd.h>
-
+// The program's backend seam: plain X11 wherever an X display answers; where none is given, the
+// kit's own Wayland window; elsewhere, and where that cannot start, the SDL backend. Each of the
+// last two is a module loaded only then. Error boxes are SDL's, so its module is loaded for the
+// first box as well.
 #include <atomic>
-#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "kit/backend.h"
 #include "kit/sdl/window_sdl_module.h"
+#include "kit/wayland/wayland_module.h"
 #include "kit/x11/x11_window.h"
+#include "sys/program_module.h"
 
 namespace {
 
-enum class Way { none, x11, sdl };
+enum class Way { none, x11, wayland, sdl };
 std::atomic<Way> way{Way::none};
-std::string module_failure;
 
-// Beside the program in the build tree, under the library directory once installed.
-std::string program_dir() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string p(path, std::size_t(n));
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
-}
-
-const SdlBackend* load_module() {
-    const std::string dir = program_dir();
-    for (const std::string& path :
-         {dir + "/velmora-sdl.so", dir + "/" VELMORA_MODULE_DIR "/velmora-sdl.so"}) {
-        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            if (!module_failure.empty()) module_failure += "; ";
-            module_failure += dlerror();
-            continue;
-        }
-        if (auto* b = static_cast<const SdlBackend*>(dlsym(h, VELMORA_SDL_BACKEND))) return b;
-        module_failure = path + ": no " VELMORA_SDL_BACKEND;
-        dlclose(h);
-    }
-    return nullptr;
-}
-
+std::string sdl_failure;
 const SdlBackend* sdl_module() {
-    static const SdlBackend* const module = load_module();
+    static const SdlBackend* const module = static_cast<const SdlBackend*>(
+        program_module_symbol("velmora-sdl.so", VELMORA_SDL_BACKEND, &sdl_failure));
     return module;
+}
+
+std::string wayland_failure;
+const WaylandBackend* wayland_module() {
+    static const WaylandBackend* const module = static_cast<const WaylandBackend*>(
+        program_module_symbol("velmora-wayland.so", VELMORA_WAYLAND_BACKEND, &wayland_failure));
+    return module;
+}
+
+// No X display is given: a Wayland display is the one to try first.
+bool wayland_only_session() {
+    const char* display = std::getenv("DISPLAY");
+    return !display || !*display;
+}
+
+// The kit's own Wayland window, where no X display is given; "" when it was not tried, no
+// Wayland display answered, or it opened (*opened), else why it could not start.
+std::string open_wayland(const char* title, bool close_ends_process, bool* opened) {
+    *opened = false;
+    if (!wayland_only_session()) return "";
+    const WaylandBackend* wayland = wayland_module();
+    if (!wayland) return "The Wayland window could not be loaded: " + wayland_failure + ".";
+    std::string why;
+    *opened = wayland->open(title, close_ends_process, &why);
+    return why;
 }
 
 } // namespace
@@ -63,14 +62,27 @@ bool backend_open(int left, int top, const char* title, bool close_ends_process,
     case X11Opening::no_display:
         break;
     }
+    // SDL serves where the kit's own Wayland window cannot start; if it cannot either, both
+    // reasons are given.
+    bool opened = false;
+    std::string native_why = open_wayland(title, close_ends_process, &opened);
+    if (opened) {
+        way.store(Way::wayland);
+        return true;
+    }
+    if (!native_why.empty()) native_why += " ";
     const SdlBackend* sdl = sdl_module();
     if (!sdl) {
-        *why = "No X display answers, and the SDL backend for other window systems could not be "
+        *why = native_why +
+               "No X display answers, and the SDL backend for other window systems could not be "
                "loaded: " +
-               module_failure + ".";
+               sdl_failure + ".";
         return false;
     }
-    if (!sdl->open(left, top, title, close_ends_process, why)) return false;
+    if (!sdl->open(left, top, title, close_ends_process, why)) {
+        *why = native_why + *why;
+        return false;
+    }
     way.store(Way::sdl);
     return true;
 }
@@ -88,6 +100,8 @@ void backend_picture_changed() {
     switch (way.load(std::memory_order_acquire)) {
     case Way::x11:
         return x11_picture_changed();
+    case Way::wayland:
+        return wayland_module()->picture_changed();
     case Way::sdl:
         return sdl_module()->picture_changed();
     case Way::none:

@@ -33,7 +33,7 @@ double xft_dpi(const char* resources) {
 } // namespace
 
 int desktop_scale(const char* xresources) {
-    if (const int own = whole_scale(std::getenv("VELMORA_SCALE"))) return own;
+    if (const int own = own_scale()) return own;
     if (const int gdk = whole_scale(std::getenv("GDK_SCALE"))) return gdk;
     const double dpi = xft_dpi(xresources);
     const int from_dpi = dpi >= 96 ? static_cast<int>(dpi / 96) : 1;
@@ -48,5 +48,9 @@ int fitting_scale(int wanted, int screen_width, int screen_height) {
 }
 
 bool zoom_turned_off() {
-    return whole_scale(std::getenv("VELMORA_SCALE")) == 1;
+    return own_scale() == 1;
+}
+
+int own_scale() {
+    return whole_scale(std::getenv("VELMORA_SCALE"));
 }

@@ -10,3 +10,5 @@ int desktop_scale(const char* xresources);
 int fitting_scale(int wanted, int screen_width, int screen_height);
 // VELMORA_SCALE=1: the picture is shown pixel for pixel whatever the desktop's scale.
 bool zoom_turned_off();
+// The scale VELMORA_SCALE sets, a whole number from 1 to 8; 0 where it sets none.
+int own_scale();

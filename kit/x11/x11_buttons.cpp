@@ -57,6 +57,12 @@ void x11_buttons_watch(X11Served& w) {
     served = &w;
     XSelectInput(buttons, w.win, ButtonPressMask | ButtonReleaseMask);
     XSync(buttons, False); // selected before the window can be pressed
+    // Events carry the number of the last request the server has done. Were that the round
+    // trip's, Xlib could never be sure the round trip had said all it had to, and would read
+    // the socket once more at every look to ask; one request more, which needs no answer,
+    // settles it with the first event.
+    XNoOp(buttons);
+    XFlush(buttons);
     mouse_set_source(&SOURCE);
 }
 

@@ -11,7 +11,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected='bin/velmora
 libexec/velmora/velmora-font.so
+libexec/velmora/velmora-print.so
 libexec/velmora/velmora-sdl.so
+libexec/velmora/velmora-wayland.so
 share/doc/velmora/README.md
 share/doc/velmora/copyright
 share/doc/velmora/examples/editor-cfg.txt
@@ -19,14 +21,20 @@ share/man/man1/velmora.1'
 files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "installed files:"$'\n'"$files"
 [ -x "$prefix/bin/velmora" ] || fail "bin/velmora is not executable"
+# Printing's libraries come with its module, which the program loads at the first print only.
+needed=$(readelf -d "$prefix/bin/velmora")
+! grep -qE 'lib(cups|cairo)' <<<"$needed" || fail "the program links printing's libraries:"$'\n'"$needed"
+needed=$(readelf -d "$prefix/libexec/velmora/velmora-print.so")
+grep -q 'libcups' <<<"$needed" && grep -q 'libcairo' <<<"$needed" ||
+  fail "the printing module does not link libcups and cairo:"$'\n'"$needed"
 
 page=$prefix/share/man/man1/velmora.1
 lint=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed: $lint"
 [ -z "$lint" ] || fail "groff warns:"$'\n'"$lint"
 text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
 for want in NAME SYNOPSIS DESCRIPTION COMMANDS FILES ENVIRONMENT "EXIT STATUS" \
-  editor-cfg.txt desenho.txt desenho.png DISPLAY WAYLAND_DISPLAY Ctrl+S "PICTURE MENU" \
-  Shift+F10; do
+  editor-cfg.txt desenho.txt desenho.png DISPLAY WAYLAND_DISPLAY Ctrl+S Ctrl+P Ctrl+1 Ctrl+2 CUPS_SERVER \
+  "PICTURE MENU" Shift+F10; do
   grep -qF -- "$want" <<<"$text" || fail "the page does not mention $want"
 done
 if command -v man >/dev/null; then

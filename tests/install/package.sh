@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPack's Debian package: its name, its files (the man page and the changelog compressed, the
 # copyright in the machine-readable format), Depends found by dpkg-shlibdeps (the SDL2 runtime
-# among them, not typed by hand), and lintian's verdict where lintian is installed: no error, no
-# warning, and none of the pedantic tags that a build flag mends.
+# among them, and the printing module's libcups and cairo, not typed by hand), and lintian's
+# verdict where lintian is installed: no error, no warning, and none of the pedantic tags that a
+# build flag mends.
 # Usage: package.sh BUILD_DIR VERSION [HARDENED]   (HARDENED: yes, the default, or no)
 set -euo pipefail
 build=$1 version=$2 hardened=${3:-yes}
@@ -16,7 +17,9 @@ deb=$out/velmora_${version}_$(dpkg --print-architecture).deb
 
 expected='./usr/bin/velmora
 ./usr/libexec/velmora/velmora-font.so
+./usr/libexec/velmora/velmora-print.so
 ./usr/libexec/velmora/velmora-sdl.so
+./usr/libexec/velmora/velmora-wayland.so
 ./usr/share/doc/velmora/README.md
 ./usr/share/doc/velmora/changelog.gz
 ./usr/share/doc/velmora/copyright
@@ -29,7 +32,8 @@ grep -q '^-rwxr-xr-x root/root .* \./usr/bin/velmora$' <<<"$listing" ||
   fail "usr/bin/velmora is not root's executable"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libpng16-16 libx11-6 libc6 libfreetype6 libfontconfig1; do
+for lib in libsdl2-2.0-0 libwayland-client0 libdecor-0-0 libpng16-16 libx11-6 libc6 libcups2 libcairo2 \
+  libfreetype6 libfontconfig1; do
   grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "package name"

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -375,17 +376,27 @@ Window window_of_size(XServer& x, int width, int height, int timeout_ms) {
 } // namespace
 
 NestedSway::NestedSway(XServer& x, int width, int height) {
-    chmod(runtime_.path.c_str(), 0700);
     const std::string config = runtime_.file("sway.conf");
     write_file(config, "output * bg #336699 solid_color mode " + std::to_string(width) + "x" +
                            std::to_string(height) + "\ndefault_border none\n" +
                            "default_floating_border none\n");
+    // sway will not run as root: as root, it runs as nobody, in a runtime directory of nobody's.
+    std::vector<std::string> args = {"-c", config};
+    std::string program = "sway";
+    if (geteuid() == 0) {
+        if (chown(runtime_.path.c_str(), 65534, 65534) != 0 ||
+            chown(config.c_str(), 65534, 65534) != 0)
+            throw std::runtime_error("sway cannot be given to the user nobody");
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "sway"});
+        program = "setpriv";
+    }
+    chmod(runtime_.path.c_str(), 0700);
     process_ = std::make_unique<Child>(
-        "sway", runtime_.path,
+        program, runtime_.path,
         std::vector<std::string>{x.env(), "XDG_RUNTIME_DIR=" + runtime_.path, "WAYLAND_DISPLAY",
                                  "WAYLAND_SOCKET", "SWAYSOCK", "HOME=" + runtime_.path,
                                  "WLR_BACKENDS=x11", "WLR_RENDERER=pixman", "WLR_X11_OUTPUTS=1"},
-        std::vector<std::string>{"-c", config});
+        args);
     output_ = window_of_size(x, width, height, 10000); // wlroots gives its output no name
     if (!output_) throw std::runtime_error("sway did not come up: " + process_->err());
     // It paints the background once it runs; its socket is there by then.

@@ -86,7 +86,7 @@ class NestedWeston {
 };
 
 // sway on its x11 backend, as one window of the server: a solid background, no bar, no borders.
-// sway refuses to run as root.
+// sway refuses to run as root: as root, the tests run it as the user nobody.
 class NestedSway {
   public:
     NestedSway(XServer& x, int width, int height); // throws when it does not come up

@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
+
+// After gtest, whose names Xlib's macros (None) would break.
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -128,4 +132,16 @@ void EditorWindow::expect_pixels(const std::vector<PixelCase>& cases, int timeou
     for (const auto& c : cases)
         EXPECT_EQ(hex(shot.at(c.x, c.y)), hex(c.rgb))
             << c.what << " at (" << c.x << ", " << c.y << ")";
+}
+
+// The server spaces the presses: sent in the same millisecond, a press of a key just released is
+// lost on its way through SDL.
+void EditorWindow::type_keys(std::initializer_list<KeySym> keys) {
+    constexpr unsigned long TYPING_MS = 20;
+    Display* d = x->display();
+    for (KeySym k : keys)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, TYPING_MS);
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
+    XSync(d, False);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class EditorWindow : public ::testing::Test {
     ::testing::AssertionResult pick(int x, int y, const std::string& until);
     // A whole insertion with two picks, up to the next command prompt.
     ::testing::AssertionResult insert(char type, int x1, int y1, int x2, int y2, int colour);
+    // Keys held down in this order, then released in the reverse order, as a user types a
+    // chord such as Control+S (XTest, with the keys spaced as a typist would).
+    void type_keys(std::initializer_list<KeySym> keys);
     // Nothing more on standard output for that long.
     ::testing::AssertionResult quiet(int ms);
 

@@ -4,13 +4,10 @@
 #include "editor_window.h"
 
 #include <X11/Xatom.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <chrono>
 #include <filesystem>
-#include <initializer_list>
-#include <iterator>
 
 namespace {
 
@@ -25,16 +22,6 @@ constexpr std::uint32_t MENU_BACKGROUND = 0xF5F5F5;
 constexpr std::uint32_t MENU_LIT = 0x3465A4;
 constexpr int MENU_HEIGHT = 4 + 4 * 22 + 9 + 4; // its padding, four rows and the separator
 constexpr int ROW_TOP[] = {4, 4 + 22 + 9, 4 + 2 * 22 + 9, 4 + 3 * 22 + 9};
-
-// Keys held down in this order and released in the reverse one, spaced as a typist's.
-void keys(XServer& x, std::initializer_list<KeySym> held) {
-    Display* d = x.display();
-    for (KeySym k : held)
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, 20);
-    for (auto k = std::rbegin(held); k != std::rend(held); ++k)
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
-    XSync(d, False);
-}
 
 // The menu's popup: a viewable override-redirect window typed as a popup menu.
 Window shown_menu(XServer& x) {
@@ -170,7 +157,7 @@ TEST_F(PictureMenu, ShowsItsEntriesAtThePointerOverThePictureAndLeavesThePicture
     expect_pixels({{left + 4, top + ROW_TOP[0] + 2, MENU_LIT, "Save picture lit"},
                    {left + 4, top + ROW_TOP[2] + 2, MENU_BACKGROUND, "Print medium no more"}});
 
-    keys(*x, {XK_Escape});
+    type_keys({XK_Escape});
     ASSERT_TRUE(await_menu(false));
     EXPECT_TRUE(await_picture(before));
     EXPECT_EQ(app->out(), console) << "the menu printed on the console";
@@ -233,24 +220,24 @@ TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
     x->focus(win);
     x->move_pointer(sx(200), sy(150));
 
-    keys(*x, {XK_Menu}); // at the pointer, its first entry lit
+    type_keys({XK_Menu}); // at the pointer, its first entry lit
     ASSERT_TRUE(await_menu(true));
-    keys(*x, {XK_Escape});
+    type_keys({XK_Escape});
     ASSERT_TRUE(await_menu(false));
 
     std::size_t from = app->err().size();
-    keys(*x, {XK_Menu});
+    type_keys({XK_Menu});
     ASSERT_TRUE(await_menu(true));
-    keys(*x, {XK_Return});
+    type_keys({XK_Return});
     EXPECT_EQ(next_error_line(from), "Picture saved as desenho.png\n");
     ASSERT_TRUE(await_menu(false));
 
     from = app->err().size();
-    keys(*x, {XK_Shift_L, XK_F10});
+    type_keys({XK_Shift_L, XK_F10});
     ASSERT_TRUE(await_menu(true));
     for (KeySym k : {XK_Down, XK_Down, XK_Down, XK_Down, XK_Up, XK_Down}) // round to the first
-        keys(*x, {k});
-    keys(*x, {XK_Return});
+        type_keys({k});
+    type_keys({XK_Return});
     EXPECT_EQ(next_error_line(from), "Picture saved as desenho-2.png\n");
     ASSERT_TRUE(await_menu(false));
 
@@ -266,17 +253,17 @@ TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
 
     // From the keyboard it opens where the pointer is now, after those right presses.
     x->move_pointer(sx(250), sy(200));
-    keys(*x, {XK_Menu});
+    type_keys({XK_Menu});
     ASSERT_TRUE(await_menu(true, &box));
     EXPECT_EQ(box.x, sx(250)) << "not at the pointer";
     EXPECT_EQ(box.y, sy(200));
-    keys(*x, {XK_Escape});
+    type_keys({XK_Escape});
     ASSERT_TRUE(await_menu(false));
 
     // Ctrl+S still saves; no menu shows on it, and Shift+F10's F10 alone opens none.
-    keys(*x, {XK_F10});
+    type_keys({XK_F10});
     from = app->err().size();
-    keys(*x, {XK_Control_L, XK_s});
+    type_keys({XK_Control_L, XK_s});
     EXPECT_EQ(next_error_line(from), "Picture saved as desenho-4.png\n");
     EXPECT_EQ(shown_menu(*x), 0u);
     EXPECT_EQ(app->out(), console) << "the menu printed on the console";

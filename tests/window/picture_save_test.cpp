@@ -6,33 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <initializer_list>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // After gtest, whose names Xlib's macros (None) would break.
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
-
-// The keys held down in this order, then released in the reverse order, as a user types a
-// chord such as Control+S. The server spaces the presses as a typist would: sent in the same
-// millisecond, a press of a key just released is lost on its way through SDL.
-void chord(XServer& x, std::initializer_list<KeySym> keys) {
-    constexpr unsigned long TYPING_MS = 20;
-    Display* d = x.display();
-    for (KeySym k : keys)
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, TYPING_MS);
-    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
-    XSync(d, False);
-}
-
-void ctrl_s(XServer& x) {
-    chord(x, {XK_Control_L, XK_s});
-}
 
 int differing_pixels(const Shot& a, const Shot& b) {
     if (a.width != b.width || a.height != b.height) return -1;
@@ -67,7 +47,7 @@ TEST_F(PictureSave, CtrlSKeepsWhatTheWindowShowsAndNeverReplacesAFile) {
 
     const std::string console = app->out();
     x->focus(win);
-    ctrl_s(*x);
+    type_keys({XK_Control_L, XK_s});
     ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
     EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
     EXPECT_EQ(app->out(), console) << "Ctrl+S printed on the console";
@@ -78,7 +58,7 @@ TEST_F(PictureSave, CtrlSKeepsWhatTheWindowShowsAndNeverReplacesAFile) {
     // Again, while a pick waits: a new file, and the pick still ends only with a press.
     ASSERT_TRUE(say("I\nL\n", HINT));
     const std::size_t err_so_far = app->err().size();
-    ctrl_s(*x);
+    type_keys({XK_Control_L, XK_s});
     ASSERT_TRUE(app->wait_error("\n", 5000, err_so_far)) << app->err();
     EXPECT_EQ(app->err().substr(err_so_far), "Picture saved as desenho-2.png\n");
     ASSERT_TRUE(pick(100, 400, echo(1, 100, 400)));
@@ -108,7 +88,7 @@ TEST_F(PictureSave, APickEndsAtItsPointWhileASaveIsHeldAtItsSync) {
     expect_pixels({{140, 150, rgb_of(15), "line"}});
     const Shot shown = screenshot("-shown");
     x->focus(win);
-    ctrl_s(*x);
+    type_keys({XK_Control_L, XK_s});
     std::string note;
     ASSERT_TRUE(fault.wait_parked(5000, &note)) << "the save never reached its sync";
     EXPECT_EQ(note, "fsync reg\n");
@@ -130,12 +110,12 @@ TEST_F(PictureSave, APickEndsAtItsPointWhileASaveIsHeldAtItsSync) {
 TEST_F(PictureSave, OnlyControlWithSSaves) {
     ASSERT_NO_FATAL_FAILURE(start());
     x->focus(win);
-    chord(*x, {XK_s});
-    chord(*x, {XK_Shift_L, XK_s});
-    chord(*x, {XK_Control_L, XK_Shift_L, XK_s});
-    chord(*x, {XK_Control_L, XK_Alt_L, XK_s});
-    chord(*x, {XK_Control_L, XK_a});
-    ctrl_s(*x);
+    type_keys({XK_s});
+    type_keys({XK_Shift_L, XK_s});
+    type_keys({XK_Control_L, XK_Shift_L, XK_s});
+    type_keys({XK_Control_L, XK_Alt_L, XK_s});
+    type_keys({XK_Control_L, XK_a});
+    type_keys({XK_Control_L, XK_s});
     ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
     EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
     EXPECT_EQ(app->out(), START + PROMPT);
@@ -157,7 +137,7 @@ TEST_F(PictureSave, AnUnwritableDirectoryGivesTheReasonAndTheEditorGoesOn) {
     ASSERT_NO_FATAL_FAILURE(start(env, wrapper, 0555));
     ASSERT_TRUE(insert('L', 10, 10, 100, 100, 15));
     x->focus(win);
-    ctrl_s(*x);
+    type_keys({XK_Control_L, XK_s});
     ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
     EXPECT_EQ(app->err(), "Picture not saved: cannot create a file in the working directory: "
                           "Permission denied\n");

@@ -124,6 +124,11 @@ class OnWayland : public EditorWindow {
     // within the output: weston keeps its cursor where it was when the pointer leaves its window.
     void pointer_aside() { x->move_pointer(area.x + 450 * scale + 1, area.y + 400 * scale + 1); }
 
+    // What the program has mapped: which libraries it loaded.
+    std::string app_maps() const {
+        return read_file("/proc/" + std::to_string(app->pid()) + "/maps");
+    }
+
     std::unique_ptr<NestedWeston> weston;
     std::unique_ptr<NestedSway> sway; // one of the two
     Rect output;
@@ -145,6 +150,10 @@ TEST_F(OnWayland, ShowsPicksDrawsAndClosesWithOnlyTheWaylandSocket) {
     EXPECT_EQ(requests.substr(min + 14, requests.find(')', min) - min - 14),
               requests.substr(max + 14, requests.find(')', max) - max - 14));
     EXPECT_EQ(requests.find("wl_egl"), std::string::npos) << "no GL is needed";
+    // The Wayland window's own module serves: SDL2 and its libraries are not loaded.
+    const std::string maps = app_maps();
+    EXPECT_NE(maps.find("/velmora-wayland.so"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << "SDL2 loaded on a Wayland-only session";
     EXPECT_EQ(x->find_window(WINDOW_TITLE, 0), 0u) << "an X11 window: this was no Wayland run";
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
@@ -299,12 +308,44 @@ TEST_F(OnWayland, BothDisplaysGiveAnX11WindowAtItsPlace) {
     EXPECT_EQ(x->client_area(win), (Rect{0, 0, 640, 480}));
 }
 
+// VELMORA_SCALE sets the buffer scale over the output's, as it sets the zoom on X11: the picture
+// goes as 1280 x 960 at scale 2 to an output of scale 1, which shows it at 640 x 480; the picks
+// stay the picture's pixels.
+namespace {
+bool has_picture_buffers(const std::string& log, int scale) {
+    const std::string w = std::to_string(640 * scale), h = std::to_string(480 * scale);
+    return log.find(", 0, " + w + ", " + h + ", " + std::to_string(640 * 4 * scale) + ", 1)") !=
+               std::string::npos &&
+           log.find(".set_buffer_scale(" + std::to_string(scale) + ")") != std::string::npos;
+}
+} // namespace
+
+TEST_F(OnWayland, VelmoraScaleSetsTheBufferScale) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"VELMORA_SCALE=2", "WAYLAND_DEBUG=client"}));
+    ASSERT_TRUE(wait_window(WAIT_MS)) << "no 640 x 480 area";
+    EXPECT_TRUE(has_picture_buffers(app->err(), 2)) << app->err();
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(wayland_pick(0, 0, echo(1, 0, 0)));
+    ASSERT_TRUE(wayland_pick(639, 479, echo(2, 639, 479)));
+}
+
 // weston at output scale 2: the picture is drawn in 2 x 2 squares, crisp, and a press at the
 // middle of a square is that picture pixel's.
 class OnWaylandScale2 : public OnWayland {
   protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_desktop(2)); }
 };
+
+// VELMORA_SCALE=1 turns the zoom off: buffers of scale 1, which the compositor enlarges to the
+// same 1280 x 960, a press still that of the picture pixel under it.
+TEST_F(OnWaylandScale2, VelmoraScaleOneTurnsTheZoomOff) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"VELMORA_SCALE=1", "WAYLAND_DEBUG=client"}));
+    ASSERT_TRUE(wait_window(WAIT_MS)) << "no 1280 x 960 area";
+    EXPECT_TRUE(has_picture_buffers(app->err(), 1)) << app->err();
+    EXPECT_FALSE(has_picture_buffers(app->err(), 2)) << app->err();
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(press_at(2 * 639 + 1, 2 * 479 + 1, echo(1, 639, 479)));
+}
 
 TEST_F(OnWaylandScale2, EachPicturePixelIsASquareAndPressesMapBack) {
     ASSERT_NO_FATAL_FAILURE(start_on_wayland());
@@ -345,12 +386,11 @@ TEST_F(OnWaylandScale2, EachPicturePixelIsASquareAndPressesMapBack) {
     screenshot();
 }
 
-// sway floats a window whose minimum and maximum sizes are the same, at that size, and closes
-// it on its kill binding. It refuses to run as root.
+// sway floats a window whose minimum and maximum sizes are the same, at that size, draws its
+// frame itself, and closes it on its kill binding. As root, sway runs as the user nobody.
 class OnSway : public OnWayland {
   protected:
     void SetUp() override {
-        if (geteuid() == 0) GTEST_SKIP() << "sway refuses to run as root; run as a normal user";
         try {
             x = std::make_unique<XServer>();
             sway = std::make_unique<NestedSway>(*x, OUTPUT_W, OUTPUT_H);
@@ -364,6 +404,10 @@ class OnSway : public OnWayland {
 TEST_F(OnSway, FloatsAtItsSizePicksDrawsAndClosesOnTheCompositorsKill) {
     ASSERT_NO_FATAL_FAILURE(start_on_wayland());
     ASSERT_TRUE(wait_window(WAIT_MS)) << "no 640 x 480 area: tiled?";
+    // sway draws the frame (xdg-decoration): no libdecor plugin, none of its drawing libraries.
+    const std::string maps = app_maps();
+    EXPECT_EQ(maps.find("libdecor-cairo"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("libcairo"), std::string::npos) << maps;
     ASSERT_TRUE(say("I\nL\n", HINT));
     ASSERT_TRUE(wayland_pick(0, 0, echo(1, 0, 0)));
     ASSERT_TRUE(wayland_pick(639, 479, inserted('L', 0, 0, 639, 479, 15) + PROMPT));

@@ -1,0 +1,324 @@
+#include "tests/support/cups_server.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+const CupsPaper CUPS_A4 = {"iso_a4_210x297mm", 595, 842, 20, 20, 30, 30};
+const CupsPaper CUPS_LETTER = {"na_letter_8.5x11in", 612, 792, 18, 18, 36, 36};
+
+namespace {
+
+constexpr const char* CUPSD = "/usr/sbin/cupsd";
+constexpr const char* LPADMIN = "/usr/sbin/lpadmin";
+
+std::string number(double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%g", v);
+    return s;
+}
+
+// The PPD of a PDF printer whose one filter keeps the job: the document goes to it unchanged.
+std::string ppd(const std::string& filter) {
+    std::string text = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                       "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+                       "*PCFileName: \"VELMORA.PPD\"\n*Manufacturer: \"Velmora tests\"\n"
+                       "*Product: \"(Job keeper)\"\n*ModelName: \"Job keeper\"\n"
+                       "*ShortNickName: \"Job keeper\"\n*NickName: \"Job keeper\"\n"
+                       "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+                       "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
+                       "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                       "*cupsFilter2: \"application/pdf application/vnd.cups-pdf 0 " +
+                       filter + "\"\n";
+    const CupsPaper papers[] = {CUPS_A4, CUPS_LETTER};
+    const char* names[] = {"A4", "Letter"};
+    for (const char* ui : {"PageSize", "PageRegion"}) {
+        text += std::string("*OpenUI *") + ui + ": PickOne\n*OrderDependency: 10 AnySetup *" + ui +
+                "\n*Default" + ui + ": A4\n";
+        for (int i = 0; i < 2; ++i)
+            text += std::string("*") + ui + " " + names[i] + ": \"<</PageSize[" +
+                    number(papers[i].width) + " " + number(papers[i].length) +
+                    "]>>setpagedevice\"\n";
+        text += std::string("*CloseUI: *") + ui + "\n";
+    }
+    text += "*DefaultImageableArea: A4\n*DefaultPaperDimension: A4\n";
+    for (int i = 0; i < 2; ++i) {
+        const CupsPaper& p = papers[i];
+        text += std::string("*ImageableArea ") + names[i] + ": \"" + number(p.left) + " " +
+                number(p.bottom) + " " + number(p.width - p.right) + " " +
+                number(p.length - p.top) + "\"\n";
+        text += std::string("*PaperDimension ") + names[i] + ": \"" + number(p.width) + " " +
+                number(p.length) + "\"\n";
+    }
+    return text;
+}
+
+} // namespace
+
+CupsServer::CupsServer() {
+    const std::string r = root_.path;
+    // cupsd runs the filter as its own user (lp, when the test is root): it must reach it.
+    chmod(r.c_str(), 0755);
+    for (const char* d :
+         {"conf", "client", "home", "spool", "cache", "state", "log", "bin", "jobs"})
+        mkdir((r + "/" + d).c_str(), 0755);
+    jobs_ = r + "/jobs";
+    chmod(jobs_.c_str(), 0777);
+    socket_ = r + "/cups.sock";
+    write_file(r + "/conf/cupsd.conf",
+               "Listen " + socket_ +
+                   "\nLogLevel info\nWebInterface No\n"
+                   "Browsing No\nDefaultAuthType None\n"
+                   "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                   "<Policy default>\n<Limit All>\nOrder deny,allow\n"
+                   "</Limit>\n</Policy>\n");
+    std::string files = "FileDevice Yes\nServerRoot " + r + "/conf\nRequestRoot " + r +
+                        "/spool\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nTempDir " + r +
+                        "/spool\nErrorLog stderr\nAccessLog " + r + "/log/access_log\nPageLog " +
+                        r + "/log/page_log\nPrintcap " + r + "/printcap\n";
+    // As root, cupsd runs filters as lp; as anyone else, as that user, who must be named.
+    if (geteuid() != 0) {
+        const passwd* pw = getpwuid(geteuid());
+        const group* gr = getgrgid(getegid());
+        if (!pw || !gr) {
+            failure_ = "the test's user or group has no name";
+            return;
+        }
+        files += std::string("User ") + pw->pw_name + "\nGroup " + gr->gr_name + "\nSystemGroup " +
+                 gr->gr_name + "\n";
+    }
+    write_file(r + "/conf/cups-files.conf", files);
+    // The filter: arguments job, user, title, copies, options and the file (or standard input).
+    const std::string keep = r + "/bin/keep";
+    write_file(keep, "#!/bin/sh\nt=\"" + jobs_ +
+                         "/.job-$1\"\n"
+                         "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi >\"$t\" && "
+                         "mv \"$t\" \"" +
+                         jobs_ + "/job-$1.pdf\"\n");
+    chmod(keep.c_str(), 0755);
+    write_file(r + "/keeper.ppd", ppd(keep));
+
+    watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch_ < 0 || inotify_add_watch(watch_, jobs_.c_str(), IN_MOVED_TO) < 0) {
+        failure_ = std::string("inotify: ") + std::strerror(errno);
+        return;
+    }
+    if (access(CUPSD, X_OK) != 0) {
+        failure_ = std::string(CUPSD) + " is not installed";
+        return;
+    }
+    cupsd_ = std::make_unique<Child>(CUPSD, r, std::vector<std::string>{},
+                                     std::vector<std::string>{"-f", "-c", r + "/conf/cupsd.conf",
+                                                              "-s", r + "/conf/cups-files.conf"});
+    if (!cupsd_->wait_error("Listening to " + socket_, 20000))
+        failure_ = "cupsd did not start listening:\n" + cupsd_->err();
+}
+
+CupsServer::~CupsServer() {
+    if (cupsd_) cupsd_->terminate(5000);
+    if (watch_ >= 0) close(watch_);
+}
+
+std::vector<std::string> CupsServer::client_env(const std::string& server) const {
+    return {"CUPS_SERVER=" + (server.empty() ? socket_ : server),
+            "CUPS_SERVERROOT=" + root_.path + "/client",
+            "HOME=" + root_.path + "/home",
+            "LPDEST",
+            "PRINTER",
+            "CUPS_USER"};
+}
+
+bool CupsServer::admin(const std::vector<std::string>& args, std::string* why) {
+    Child lpadmin(LPADMIN, root_.path, client_env(), args);
+    const int status = lpadmin.wait_exit(20000);
+    if (status == 0) return true;
+    *why = "lpadmin exited with " + std::to_string(status) + ": " + lpadmin.err();
+    return false;
+}
+
+bool CupsServer::add_queue(const std::string& name, const CupsPaper& paper, std::string* why) {
+    return admin({"-p", name, "-E", "-v", "file:///dev/null", "-P", root_.path + "/keeper.ppd",
+                  "-o", std::string("media-default=") + paper.media},
+                 why);
+}
+
+bool CupsServer::set_default(const std::string& name, std::string* why) {
+    return admin({"-d", name}, why);
+}
+
+bool CupsServer::set_paper(const std::string& name, const CupsPaper& paper, std::string* why) {
+    return admin({"-p", name, "-o", std::string("media-default=") + paper.media}, why);
+}
+
+std::string CupsServer::await_job(int job, int timeout_ms) {
+    const std::string path = jobs_ + "/job-" + std::to_string(job) + ".pdf";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (file_exists(path)) return path;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              end - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return "";
+        pollfd p{watch_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) > 0) {
+            char events[4096];
+            while (read(watch_, events, sizeof events) > 0) {
+            }
+        }
+    }
+}
+
+// --- HeldSocket --------------------------------------------------------------------------------
+
+struct HeldSocket::Relay {
+    struct Link {
+        int client, server = -1;
+        bool spoke = false;
+    };
+    std::string server_path;
+    int listener = -1;
+    int wake[2] = {-1, -1};
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false, stopping = false, spoke = false;
+    std::vector<Link> links;
+    std::thread thread;
+
+    static int connect_to(const std::string& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+
+    // Copies what is there; false when either side has ended.
+    static bool pass(int from, int to) {
+        char buf[65536];
+        const ssize_t n = read(from, buf, sizeof buf);
+        if (n <= 0) return false;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = write(to, buf + done, std::size_t(n - done));
+            if (w <= 0) return false;
+            done += w;
+        }
+        return true;
+    }
+
+    void run() {
+        for (;;) {
+            bool now_released;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                if (stopping) return;
+                now_released = released;
+            }
+            if (now_released)
+                for (Link& l : links)
+                    if (l.server < 0) l.server = connect_to(server_path);
+            std::vector<pollfd> fds = {{listener, POLLIN, 0}, {wake[0], POLLIN, 0}};
+            for (const Link& l : links) {
+                fds.push_back({l.client, short(now_released || !l.spoke ? POLLIN : 0), 0});
+                fds.push_back({l.server, short(l.server >= 0 ? POLLIN : 0), 0});
+            }
+            if (poll(fds.data(), fds.size(), -1) < 0) continue;
+            if (fds[1].revents) {
+                char c[64];
+                while (read(wake[0], c, sizeof c) > 0) {
+                }
+            }
+            std::vector<Link> kept;
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                Link l = links[i];
+                const short from_client = fds[2 + 2 * i].revents,
+                            from_server = fds[3 + 2 * i].revents;
+                bool open = true;
+                if (from_client && !now_released) {
+                    l.spoke = true;
+                    std::lock_guard<std::mutex> g(lock);
+                    spoke = true;
+                    changed.notify_all();
+                } else if (from_client) {
+                    open = pass(l.client, l.server);
+                }
+                if (open && from_server) open = pass(l.server, l.client);
+                if (open && now_released && l.server < 0) open = false; // no server to pass to
+                if (open) {
+                    kept.push_back(l);
+                } else {
+                    close(l.client);
+                    if (l.server >= 0) close(l.server);
+                }
+            }
+            links = kept;
+            if (fds[0].revents & POLLIN) {
+                const int c = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0) links.push_back({c});
+            }
+        }
+    }
+};
+
+HeldSocket::HeldSocket(const std::string& path, const std::string& server)
+    : relay_(std::make_unique<Relay>()) {
+    Relay& r = *relay_;
+    r.server_path = server;
+    r.listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    unlink(path.c_str());
+    if (bind(r.listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(r.listener, 16) != 0 || pipe2(r.wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    chmod(path.c_str(), 0777);
+    r.thread = std::thread([&r] { r.run(); });
+}
+
+HeldSocket::~HeldSocket() {
+    Relay& r = *relay_;
+    if (r.thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> g(r.lock);
+            r.stopping = true;
+        }
+        (void)!write(r.wake[1], "s", 1);
+        r.thread.join();
+    }
+    for (const Relay::Link& l : r.links) {
+        close(l.client);
+        if (l.server >= 0) close(l.server);
+    }
+    for (int fd : {r.listener, r.wake[0], r.wake[1]})
+        if (fd >= 0) close(fd);
+}
+
+bool HeldSocket::await_client(int timeout_ms) {
+    Relay& r = *relay_;
+    std::unique_lock<std::mutex> g(r.lock);
+    return r.changed.wait_for(g, std::chrono::milliseconds(timeout_ms), [&] { return r.spoke; });
+}
+
+void HeldSocket::release() {
+    Relay& r = *relay_;
+    {
+        std::lock_guard<std::mutex> g(r.lock);
+        r.released = true;
+    }
+    (void)!write(r.wake[1], "r", 1);
+}
