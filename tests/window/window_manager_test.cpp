@@ -525,15 +525,29 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
         EXPECT_EQ(shot.at(600, dy), 0u) << "lit above or below the line at device row " << dy;
 }
 
-// Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max), and
-// stays so through the user's floating toggle, which would tile it over the whole screen, and
-// through a fullscreen toggle.
+// Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max) where i3
+// puts it, its title bar on the screen, and stays so through the user's floating toggle, which
+// would tile it over the whole screen, and through a fullscreen toggle; a press with the pointer
+// left where it was then echoes its point.
 class UnderI3 : public EditorWindow {
   protected:
     Window find_editor_window() override {
         Window w = ewmh::find_client(*x, WINDOW_TITLE, 5000);
         if (w) x->wait_viewable(w, true, 5000);
         return w;
+    }
+
+    // The window's frame: its ancestor that is a child of the root (i3 announces no extents).
+    Rect frame() {
+        Window w = win, root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        while (XQueryTree(x->display(), w, &root, &parent, &children, &count) && parent != root) {
+            if (children) XFree(children);
+            children = nullptr;
+            w = parent;
+        }
+        if (children) XFree(children);
+        return x->client_area(w);
     }
 };
 
@@ -547,11 +561,16 @@ TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
     }
     ASSERT_NO_FATAL_FAILURE(start_editor());
     XSelectInput(x->display(), win, StructureNotifyMask);
-    const Rect place = area;
-    ASSERT_EQ(place.width, 640);
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
     ASSERT_TRUE(pick(100, 80, echo(1, 100, 80))) << "the focusing press";
+    const Rect place = x->client_area(win);
+    EXPECT_EQ(place, area) << "moved after it was shown";
+    ASSERT_EQ(place.width, 640);
+    const Rect f = frame();
+    EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.y < place.y) << "the title bar is off the screen: frame at "
+                                                       << f.x << "," << f.y;
+    x->move_pointer(place.x + 250, place.y + 200); // where the last press is made
     Display* d = x->display();
     auto press = [&](std::initializer_list<const char*> keys) {
         for (const char* k : keys)
@@ -581,4 +600,12 @@ TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
             << "now at " << x->client_area(win).x << "," << x->client_area(win).y << " "
             << x->client_area(win).width << "x" << x->client_area(win).height;
     }
+    ASSERT_TRUE(waiting());
+    const std::size_t from = app->out().size();
+    x->button(1, true);
+    x->button(1, false);
+    EXPECT_TRUE(app->wait_output(
+        echo(2, 250, 200) + inserted('L', 100, 80, 250, 200, 15) + PROMPT, 5000, from))
+        << "stdout:\n"
+        << app->out();
 }
