@@ -568,8 +568,8 @@ TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
     EXPECT_EQ(place, area) << "moved after it was shown";
     ASSERT_EQ(place.width, 640);
     const Rect f = frame();
-    EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.y < place.y) << "the title bar is off the screen: frame at "
-                                                       << f.x << "," << f.y;
+    EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.y < place.y)
+        << "the title bar is off the screen: frame at " << f.x << "," << f.y;
     x->move_pointer(place.x + 250, place.y + 200); // where the last press is made
     Display* d = x->display();
     auto press = [&](std::initializer_list<const char*> keys) {
@@ -604,8 +604,8 @@ TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
     const std::size_t from = app->out().size();
     x->button(1, true);
     x->button(1, false);
-    EXPECT_TRUE(app->wait_output(
-        echo(2, 250, 200) + inserted('L', 100, 80, 250, 200, 15) + PROMPT, 5000, from))
+    EXPECT_TRUE(app->wait_output(echo(2, 250, 200) + inserted('L', 100, 80, 250, 200, 15) + PROMPT,
+                                 5000, from))
         << "stdout:\n"
         << app->out();
 }
