@@ -54,6 +54,12 @@ bool in_size_state(const X11Window& x) {
     return false;
 }
 
+bool shaded(const X11Window& x) {
+    for (long a : x11_longs(x.dpy, x.win, "_NET_WM_STATE", XA_ATOM))
+        if (static_cast<Atom>(a) == atom(x.dpy, "_NET_WM_STATE_SHADED")) return true;
+    return false;
+}
+
 constexpr long REMOVE = 0; // _NET_WM_STATE's action
 
 // Asks the window manager to put states on the window or take them off, the way EWMH says a
@@ -237,8 +243,12 @@ void x11_show_without_focus(const X11Window& x, void (*map)(void*), void* contex
 }
 
 void x11_window_changed(const X11Window& x, int fixed_width, int fixed_height) {
-    if (size_is(x, fixed_width, fixed_height) && !in_size_state(x)) {
-        hints_at_place(x); // a move is the user's, and stays
+    // Shaded, only the title bar shows, and the size comes back with the unshade: a resize
+    // asked meanwhile makes fluxbox keep the client at the size of a fullscreen set while
+    // shaded, over its own title bar once unshaded, and refuse every resize after.
+    const bool only_title_bar = shaded(x);
+    if ((only_title_bar || size_is(x, fixed_width, fixed_height)) && !in_size_state(x)) {
+        if (!only_title_bar) hints_at_place(x); // a move is the user's, and stays
         XFlush(x.dpy);
         return;
     }
@@ -248,6 +258,10 @@ void x11_window_changed(const X11Window& x, int fixed_width, int fixed_height) {
     // outer corner where it is.
     change_states(x, REMOVE, MAXIMISED_VERT, MAXIMISED_HORZ);
     change_states(x, REMOVE, FULLSCREEN, nullptr);
+    if (only_title_bar) {
+        XFlush(x.dpy);
+        return;
+    }
     XResizeWindow(x.dpy, x.win, static_cast<unsigned>(fixed_width),
                   static_cast<unsigned>(fixed_height));
     XFlush(x.dpy);

@@ -125,8 +125,12 @@ void map_and_wait(void* context) {
         reinterpret_cast<XPointer>(const_cast<Window*>(&m->win)));
 }
 
-// Once shown, a window manager may have framed it: the frame's corner goes to the place.
+// Once shown, a window manager may have framed it: the frame's corner goes to the place. Not
+// under i3, which centres a floating window wherever it asks to be and announces neither a work
+// area nor its frames' extents: a move there puts the client at the place and i3's title bar
+// above the screen, and i3 centres the window again when the user floats it anew.
 void frame_to_place(Display* d, Window win, int left, int top) {
+    if (x11_i3_running(d)) return;
     int border_left = 0, border_top = 0;
     const std::vector<long> extents =
         x11_longs(d, win, "_NET_FRAME_EXTENTS", XA_CARDINAL); // left, right, top, bottom
@@ -219,9 +223,7 @@ X11Opening x11_open(int left, int top, const char* title, bool close_ends_proces
     if (!d) return X11Opening::no_display;
     const int screen = DefaultScreen(d);
     Visual* visual = DefaultVisual(d, screen);
-    // Under i3 the window on SDL serves: with this one, i3 was seen to miss its own key bindings
-    // pressed while the window has the focus (its floating toggle, its fullscreen).
-    if (!picture_fits(d, visual) || x11_i3_running(d)) {
+    if (!picture_fits(d, visual)) {
         XCloseDisplay(d);
         return X11Opening::no_display;
     }

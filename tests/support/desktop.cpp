@@ -223,6 +223,13 @@ void iconify(XServer& x, Window w) {
     XFlush(x.display());
 }
 
+bool iconic(XServer& x, Window w) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.display(), w, &a) || a.map_state != IsViewable) return true;
+    std::vector<long> state = x11_longs(x.display(), w, "WM_STATE", atom(x, "WM_STATE"));
+    return !state.empty() && state[0] == IconicState;
+}
+
 void activate(XServer& x, Window w) {
     ask(x, w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
 }

@@ -43,6 +43,9 @@ void remove_state(XServer& x, Window w, const char* state);
 void move(XServer& x, Window w, int left, int top);
 
 void iconify(XServer& x, Window w);
+// Minimised: unmapped, or in WM_STATE's IconicState, in which a compositing manager (mutter)
+// keeps the window mapped and no longer draws it.
+bool iconic(XServer& x, Window w);
 void activate(XServer& x, Window w);
 Window active(XServer& x);
 // The managed client windows, in the order they were mapped.

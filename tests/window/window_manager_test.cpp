@@ -33,13 +33,13 @@ const SizeRequest SIZE_REQUESTS[] = {
      },
      "fluxbox"},
     {"fullscreen", [](XServer& x, Window w) { ewmh::add_state(x, w, "_NET_WM_STATE_FULLSCREEN"); },
-     "fluxbox xfwm4"},
+     "fluxbox xfwm4 icewm kwin_x11"},
     {"resize",
      [](XServer& x, Window w) {
          XResizeWindow(x.display(), w, 800, 600);
          XFlush(x.display());
      },
-     "fluxbox"},
+     "fluxbox icewm"},
     // Fullscreen while shaded: the size comes with the unshade, when no request is pending.
     {"shade, fullscreen, unshade",
      [](XServer& x, Window w) {
@@ -47,7 +47,7 @@ const SizeRequest SIZE_REQUESTS[] = {
          ewmh::add_state(x, w, "_NET_WM_STATE_FULLSCREEN");
          ewmh::remove_state(x, w, "_NET_WM_STATE_SHADED");
      },
-     "fluxbox xfwm4"},
+     "fluxbox xfwm4 icewm kwin_x11"},
 };
 
 // The stock key bindings that change the size, pressed while the window has the focus.
@@ -90,8 +90,26 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
         if (w) {
             x->wait_viewable(w, true, 5000);
             XSelectInput(x->display(), w, StructureNotifyMask | PropertyChangeMask);
+            seen_whole(w);
         }
         return w;
+    }
+
+    // Until the picture's left and right edges show on the screen, at most 2 s. A compositing
+    // manager may show a new window growing into place (mutter does for 250 ms); a press made
+    // meanwhile outside the grown part goes to the compositor, which drops it.
+    void seen_whole(Window w) {
+        const Rect a = x->client_area(w);
+        auto shown = [&] {
+            const Shot left = x->grab({a.x, a.y, 1, a.height}),
+                       right = x->grab({a.x + a.width - 1, a.y, 1, a.height});
+            if (left.height != a.height || right.height != a.height) return false;
+            for (int y = 0; y < a.height; y += a.height / 4)
+                if (left.at(0, y) != 0 || right.at(0, y) != 0) return false; // the background
+            return true;
+        };
+        for (int tries = 0; tries < 100 && !shown(); ++tries)
+            sleep_ms(20);
     }
 
     // The frame's outer corner on the screen.
@@ -252,9 +270,13 @@ TEST_P(UnderWindowManager, PicksMinimisesAndClosesThroughTheFrame) {
     ASSERT_NO_FATAL_FAILURE(expect_pixels(picture));
 
     ewmh::iconify(*x, win);
-    ASSERT_TRUE(x->wait_viewable(win, false, 5000)) << "not minimised";
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return ewmh::iconic(*x, win); }, 5000))
+        << "not minimised";
     ewmh::activate(*x, win);
-    ASSERT_TRUE(x->wait_viewable(win, true, 5000)) << "not restored";
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return !ewmh::iconic(*x, win); }, 5000))
+        << "not restored";
     const Rect place = area;
     EXPECT_TRUE(wait_x(
         x->display(), [&] { return x->client_area(win) == place; }, 3000))
@@ -396,8 +418,66 @@ TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
     area = first_area;
 }
 
+// Under the window managers whose title bar shades the window on a double click and that bind
+// alt+F11 to fullscreen, all by real input: shaded, fullscreen while shaded, unshaded. The window
+// is back at its size and place, below its title bar, and a press echoes its point.
+class ShadedThroughTheTitleBar : public UnderWindowManager {};
+
+TEST_P(ShadedThroughTheTitleBar, KeepsItsSizeThroughTheFullscreenKey) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    const Rect place = area, frame = ewmh::frame_extents(*x, win);
+    ASSERT_GT(frame.y, 0) << "no title bar";
+    const std::vector<PixelCase> picture = {{0, 0, 0, "corner"}, {639, 479, 0, "corner"}};
+    auto double_click_title = [&] { // as a hand makes it: the presses some 50 ms apart
+        x->move_pointer(place.x + 300, place.y - frame.y / 2);
+        for (int i = 0; i < 2; ++i) {
+            x->button(1, true);
+            sleep_ms(25);
+            x->button(1, false);
+            sleep_ms(25);
+        }
+    };
+    auto shaded = [&] { return ewmh::has_state(*x, win, "_NET_WM_STATE_SHADED"); };
+    ewmh::activate(*x, win); // the first press on the title bar would be the focusing one
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return ewmh::active(*x) == win; }, 5000));
+    ASSERT_TRUE(synced());
+    double_click_title();
+    ASSERT_TRUE(wait_x(x->display(), shaded, 3000)) << "not shaded";
+    bool resized = false;
+    chord(*x, "Alt_L", "F11");
+    EXPECT_TRUE(wait_x(
+        x->display(), [&] { return resized; }, 3000,
+        [&](const XEvent& e) {
+            resized |= e.type == ConfigureNotify && e.xconfigure.window == win &&
+                       e.xconfigure.width != 640;
+        }))
+        << "alt+F11 changed nothing";
+    ASSERT_TRUE(synced());
+    ASSERT_TRUE(shaded()) << "alt+F11 unshaded it";
+    sleep_ms(400); // a double-click time after the first, which the next press would end
+    double_click_title();
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return !shaded(); }, 3000))
+        << "not unshaded";
+    comes_back(place, picture);
+    ASSERT_TRUE(waiting());
+    const std::size_t from = app->out().size();
+    x->click(place.x + 250, place.y + 200);
+    EXPECT_TRUE(app->wait_output(echo(1, 250, 200), 5000, from)) << "stdout:\n" << app->out();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, ShadedThroughTheTitleBar, ::testing::Values("fluxbox"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// mutter ("mutter") and kwin ("kwin_x11") start here too, for a run by hand. mutter's cases pass
+// on their own but not beside many other tests (a restored window's line was not seen on the
+// screen in time); under kwin here alt+F4 closes nothing.
 INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "metacity", "xfwm4"),
+                         ::testing::Values("openbox", "fluxbox", "metacity", "xfwm4", "icewm"),
                          [](const auto& info) { return std::string(info.param); });
 
 // With no window manager at all SDL would hand its window the focus itself.
@@ -525,15 +605,29 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
         EXPECT_EQ(shot.at(600, dy), 0u) << "lit above or below the line at device row " << dy;
 }
 
-// Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max), and
-// stays so through the user's floating toggle, which would tile it over the whole screen, and
-// through a fullscreen toggle.
+// Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max) where i3
+// puts it, its title bar on the screen, and stays so through the user's floating toggle, which
+// would tile it over the whole screen, and through a fullscreen toggle; a press with the pointer
+// left where it was then echoes its point.
 class UnderI3 : public EditorWindow {
   protected:
     Window find_editor_window() override {
         Window w = ewmh::find_client(*x, WINDOW_TITLE, 5000);
         if (w) x->wait_viewable(w, true, 5000);
         return w;
+    }
+
+    // The window's frame: its ancestor that is a child of the root (i3 announces no extents).
+    Rect frame() {
+        Window w = win, root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        while (XQueryTree(x->display(), w, &root, &parent, &children, &count) && parent != root) {
+            if (children) XFree(children);
+            children = nullptr;
+            w = parent;
+        }
+        if (children) XFree(children);
+        return x->client_area(w);
     }
 };
 
@@ -547,11 +641,16 @@ TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
     }
     ASSERT_NO_FATAL_FAILURE(start_editor());
     XSelectInput(x->display(), win, StructureNotifyMask);
-    const Rect place = area;
-    ASSERT_EQ(place.width, 640);
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
     ASSERT_TRUE(pick(100, 80, echo(1, 100, 80))) << "the focusing press";
+    const Rect place = x->client_area(win);
+    EXPECT_EQ(place, area) << "moved after it was shown";
+    ASSERT_EQ(place.width, 640);
+    const Rect f = frame();
+    EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.y < place.y)
+        << "the title bar is off the screen: frame at " << f.x << "," << f.y;
+    x->move_pointer(place.x + 250, place.y + 200); // where the last press is made
     Display* d = x->display();
     auto press = [&](std::initializer_list<const char*> keys) {
         for (const char* k : keys)
@@ -570,15 +669,28 @@ TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.name);
         bool resized = false;
+        // What the last step left queued is not this step's: a resize of it would end the wait
+        // before i3 has seen the keys, and the press at the end would come while i3 resizes.
+        // i3's own synthetic notices, sent at any request, say nothing of a resize either.
+        XSync(d, True);
         press(t.keys);
         // i3 resizes, then the window undoes it: awaited as a size other than 640 x 480 seen,
         // then the window back at its place.
         EXPECT_TRUE(wait_x(
             d, [&] { return resized && x->client_area(win) == place; }, 3000,
             [&](const XEvent& e) {
-                resized |= e.type == ConfigureNotify && e.xconfigure.width != 640;
+                resized |= e.type == ConfigureNotify && !e.xconfigure.send_event &&
+                           e.xconfigure.width != 640;
             }))
             << "now at " << x->client_area(win).x << "," << x->client_area(win).y << " "
             << x->client_area(win).width << "x" << x->client_area(win).height;
     }
+    ASSERT_TRUE(waiting());
+    const std::size_t from = app->out().size();
+    x->button(1, true);
+    x->button(1, false);
+    EXPECT_TRUE(app->wait_output(echo(2, 250, 200) + inserted('L', 100, 80, 250, 200, 15) + PROMPT,
+                                 5000, from))
+        << "stdout:\n"
+        << app->out();
 }
