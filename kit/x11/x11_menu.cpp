@@ -82,14 +82,7 @@ void hide(X11Served& w) {
 void show(X11Served& w, unsigned held) {
     const MenuImage im = menu_image();
     if (!im.pixels) return;
-    Window child = None;
-    XTranslateCoordinates(w.dpy, w.win, DefaultRootWindow(w.dpy), 0, 0, &popup.origin_x,
-                          &popup.origin_y, &child);
-    if (popup.win == None) make_popup(w);
-    XMoveResizeWindow(w.dpy, popup.win, popup.origin_x + im.x * w.zoom,
-                      popup.origin_y + im.y * w.zoom, unsigned(im.width), unsigned(im.height));
-    XMapRaised(w.dpy, popup.win);
-    put(w);
+    // The pointer first, then the popup: once the menu can be seen, every press is its own.
     // Held on the picture's window rather than on the popup: a grab ends with its window's
     // unmapping, and the press that shut the menu has its release to come.
     constexpr unsigned EVENTS = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
@@ -97,7 +90,6 @@ void show(X11Served& w, unsigned held) {
                      CurrentTime) != GrabSuccess) {
         // Without the pointer a press could reach a pick: no menu rather than that.
         menu_close();
-        XUnmapWindow(w.dpy, popup.win);
         std::fflush(stdout);
         std::fprintf(stderr, "Picture menu not shown: another program holds the pointer\n");
         return;
@@ -106,6 +98,14 @@ void show(X11Served& w, unsigned held) {
     popup.held = held;
     // Without the keyboard the menu still works with the pointer.
     XGrabKeyboard(w.dpy, w.win, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    Window child = None;
+    XTranslateCoordinates(w.dpy, w.win, DefaultRootWindow(w.dpy), 0, 0, &popup.origin_x,
+                          &popup.origin_y, &child);
+    if (popup.win == None) make_popup(w);
+    XMoveResizeWindow(w.dpy, popup.win, popup.origin_x + im.x * w.zoom,
+                      popup.origin_y + im.y * w.zoom, unsigned(im.width), unsigned(im.height));
+    XMapRaised(w.dpy, popup.win);
+    put(w);
 }
 
 void changed(X11Served& w, MenuChange c) {
