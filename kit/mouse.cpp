@@ -24,6 +24,11 @@ struct MouseState {
     std::mutex lock;
     std::condition_variable changed;
     std::int16_t x = 0, y = 0;
+    // The time of the report that gave the place. A report read later than a newer one (the
+    // buttons' own stream is read when someone looks, motion as it comes) leaves the newer
+    // place as it is; its point still goes into its queue.
+    bool placed = false;
+    unsigned place_time = 0;
     Entry queue[KINDS];
     int kind_waiters[KINDS] = {}; // blocked in mouse_wait_queued, by kind
     unsigned waits_begun = 0;
@@ -54,6 +59,12 @@ void take_in() {
     if (const MouseSource* src = source.load(std::memory_order_acquire)) src->drain();
 }
 
+// Before `than` on the window system's millisecond clock, which wraps at 32 bits: by less than
+// half the clock.
+bool is_older(unsigned t, unsigned than) {
+    return t != than && than - t < 0x80000000u;
+}
+
 // Decides what a left press becomes; the caller holds the lock.
 int left_press_kind(MouseState& s, int x, int y, unsigned time_ms) {
     const bool pairs =
@@ -81,6 +92,7 @@ void mouse_reset() {
     for (auto& e : s.queue)
         e = Entry{};
     s.press_armed = s.press_released = false;
+    s.placed = false;
 }
 
 namespace {
@@ -95,12 +107,16 @@ int take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
         s.press_released = s.press_armed;
     else if (kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN)
         s.press_armed = false; // another button between two left presses breaks the pair
-    s.x = static_cast<std::int16_t>(x);
-    s.y = static_cast<std::int16_t>(y);
+    if (!s.placed || !is_older(time_ms, s.place_time)) {
+        s.x = static_cast<std::int16_t>(x);
+        s.y = static_cast<std::int16_t>(y);
+        s.place_time = time_ms;
+        s.placed = true;
+    }
     Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
     e.queued = true;
-    e.x = s.x;
-    e.y = s.y;
+    e.x = static_cast<std::int16_t>(x);
+    e.y = static_cast<std::int16_t>(y);
     return kind;
 }
 

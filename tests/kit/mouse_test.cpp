@@ -75,6 +75,28 @@ TEST_F(MouseTest, EveryReportMovesThePointerWhateverItsKind) {
     EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(1, 2));
 }
 
+// A press read after a newer move (the buttons come on a stream of their own, read when someone
+// looks) is queued at its point, and the place stays the move's; the clock may wrap between.
+TEST_F(MouseTest, AReportOlderThanThePlaceQueuesItsPointAndLeavesThePlace) {
+    struct Case {
+        unsigned move_time, press_time;
+        bool press_moves;
+    };
+    for (Case c : {Case{200, 100, false}, Case{200, 200, true}, Case{200, 300, true},
+                   Case{5, 0xFFFFFFF0u, false}, Case{0xFFFFFFF0u, 5, true}}) {
+        headless_report(WM_MOUSEMOVE, 400, 300, c.move_time);
+        headless_report(WM_LBUTTONDOWN, 10, 20, c.press_time);
+        int x = -1, y = -1;
+        ASSERT_TRUE(peekmouseclick(WM_LBUTTONDOWN, &x, &y));
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(10, 20)) << c.press_time;
+        EXPECT_EQ(std::make_pair(mousex(), mousey()),
+                  c.press_moves ? std::make_pair(10, 20) : std::make_pair(400, 300))
+            << "move at " << c.move_time << ", press at " << c.press_time;
+        headless_reset(); // each case on a window just opened
+        ASSERT_EQ(initwindow(640, 480), 0);
+    }
+}
+
 // One left press, its release, then a second press: what does the second become?
 struct SecondPress {
     const char* name;
