@@ -62,6 +62,16 @@ const KeyRequest KEY_REQUESTS[] = {
     {"alt+F11, fullscreen", "F11", "fluxbox"},
 };
 
+// A key typed now goes to that window.
+bool has_keyboard(XServer& x, Window w) {
+    bool got = false;
+    x.key("a");
+    wait_x(
+        x.display(), [&] { return got; }, 2000,
+        [&](const XEvent& e) { got |= e.type == KeyPress && e.xkey.window == w; });
+    return got;
+}
+
 } // namespace
 
 class UnderWindowManager : public EditorWindow, public ::testing::WithParamInterface<const char*> {
@@ -119,14 +129,7 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
     }
 
     // A key typed now reaches the console window.
-    bool console_has_keyboard() {
-        bool got = false;
-        x->key("a");
-        wait_x(
-            x->display(), [&] { return got; }, 2000,
-            [&](const XEvent& e) { got |= e.type == KeyPress && e.xkey.window == console; });
-        return got;
-    }
+    bool console_has_keyboard() { return has_keyboard(*x, console); }
 
     // Once the window manager has handled every request sent before. mutter puts "above" on
     // through a toggle but never takes it off again: "skip the pager" serves there.
@@ -630,6 +633,31 @@ class UnderI3 : public EditorWindow {
         return x->client_area(w);
     }
 };
+
+// Opened while a console has the focus: shown, floating at its size on the screen, and the next
+// key still goes to the console.
+TEST_F(UnderI3, OpensShownWhileTheConsoleKeepsTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
+    std::unique_ptr<WindowManager> wm;
+    try {
+        wm = std::make_unique<WindowManager>(*x, "i3");
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    const Window console = normal_window(*x, {0, 0, 300, 200}, "console"); // i3 tiles it
+    ASSERT_NE(console, 0u) << "the console window was not shown";
+    ASSERT_TRUE(has_keyboard(*x, console)) << "i3 did not give the console the keyboard";
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    EXPECT_EQ(area.width, 640);
+    EXPECT_EQ(area.height, 480);
+    const Rect f = frame();
+    EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.width <= 1280 && f.y + f.height <= 1024)
+        << "the frame is off the screen: " << f.x << "," << f.y << " " << f.width << "x"
+        << f.height;
+    expect_pixels({{0, 0, 0, "corner"}, {639, 479, 0, "corner"}, {320, 240, 0, "middle"}});
+    EXPECT_TRUE(has_keyboard(*x, console)) << "a key typed at the console went elsewhere";
+    screenshot();
+}
 
 TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
     ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
