@@ -16,6 +16,7 @@
 #include "kit/backend.h"
 #include "kit/keys.h"
 #include "kit/menu.h"
+#include "kit/menu_keysym.h"
 #include "kit/mouse.h"
 #include "kit/report_kinds.h"
 #include "kit/wayland/pointer_cursor.h"
@@ -202,29 +203,6 @@ void keyboard_leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {
     shm_picture_menu_changed();
 }
 
-MenuKey menu_key(xkb_keysym_t sym) {
-    switch (sym) {
-    case XKB_KEY_Up:
-    case XKB_KEY_KP_Up:
-        return MenuKey::up;
-    case XKB_KEY_Down:
-    case XKB_KEY_KP_Down:
-        return MenuKey::down;
-    case XKB_KEY_Return:
-    case XKB_KEY_KP_Enter:
-    case XKB_KEY_space:
-        return MenuKey::choose;
-    case XKB_KEY_Escape:
-        return MenuKey::close;
-    case XKB_KEY_Menu:
-        return MenuKey::menu;
-    case XKB_KEY_F10:
-        return MenuKey::f10;
-    default:
-        return MenuKey::other;
-    }
-}
-
 bool active(xkb_state* keys, const char* modifier) {
     return xkb_state_mod_name_is_active(keys, modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
 }
@@ -248,7 +226,7 @@ void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::u
     if (active(s.keys, XKB_MOD_NAME_LOGO)) modifiers |= KEY_SUPER;
     MenuChange change = MenuChange::none;
     menu_use_zoom(shm_picture_scale());
-    if (menu_take_key(menu_key(sym), modifiers, s.x, s.y, &change))
+    if (menu_take_key(menu_key_of_keysym(sym), modifiers, s.x, s.y, &change))
         show_menu(change);
     else
         key_report(typed ? static_cast<int>(sym) : 0, modifiers);

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include "kit/keys.h"
+#include "kit/menu_keysym.h"
 #include "kit/mouse.h"
 #include "kit/picture.h"
 #include "kit/report_kinds.h"
@@ -65,29 +66,6 @@ int typed(KeySym sym) {
     return 0;
 }
 
-MenuKey menu_key(KeySym sym) {
-    switch (sym) {
-    case XK_Up:
-    case XK_KP_Up:
-        return MenuKey::up;
-    case XK_Down:
-    case XK_KP_Down:
-        return MenuKey::down;
-    case XK_Return:
-    case XK_KP_Enter:
-    case XK_space:
-        return MenuKey::choose;
-    case XK_Escape:
-        return MenuKey::close;
-    case XK_Menu:
-        return MenuKey::menu;
-    case XK_F10:
-        return MenuKey::f10;
-    default:
-        return MenuKey::other;
-    }
-}
-
 void on_key(X11Served& w, XKeyEvent& e) {
     bool& down = w.keys_down[e.keycode & 0xFF];
     if (e.type == KeyRelease) {
@@ -105,7 +83,7 @@ void on_key(X11Served& w, XKeyEvent& e) {
     MenuChange change = MenuChange::none;
     // The pointer's place comes with the key; the reports' place may lag behind it, since the
     // buttons' connection is read only when someone looks.
-    if (menu_take_key(menu_key(sym), modifiers, e.x / w.zoom, e.y / w.zoom, &change))
+    if (menu_take_key(menu_key_of_keysym(sym), modifiers, e.x / w.zoom, e.y / w.zoom, &change))
         x11_menu_changed(w, change);
     else
         key_report(typed(sym), modifiers);

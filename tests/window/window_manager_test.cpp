@@ -620,6 +620,15 @@ class UnderI3 : public EditorWindow {
         return w;
     }
 
+    void start_i3() {
+        ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
+        try {
+            wm = std::make_unique<WindowManager>(*x, "i3");
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+    }
+
     // The window's frame: its ancestor that is a child of the root (i3 announces no extents).
     Rect frame() {
         Window w = win, root = 0, parent = 0, *children = nullptr;
@@ -632,18 +641,14 @@ class UnderI3 : public EditorWindow {
         if (children) XFree(children);
         return x->client_area(w);
     }
+
+    std::unique_ptr<WindowManager> wm;
 };
 
 // Opened while a console has the focus: shown, floating at its size on the screen, and the next
 // key still goes to the console.
 TEST_F(UnderI3, OpensShownWhileTheConsoleKeepsTheKeyboard) {
-    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
-    std::unique_ptr<WindowManager> wm;
-    try {
-        wm = std::make_unique<WindowManager>(*x, "i3");
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(start_i3());
     const Window console = normal_window(*x, {0, 0, 300, 200}, "console"); // i3 tiles it
     ASSERT_NE(console, 0u) << "the console window was not shown";
     ASSERT_TRUE(has_keyboard(*x, console)) << "i3 did not give the console the keyboard";
@@ -660,13 +665,7 @@ TEST_F(UnderI3, OpensShownWhileTheConsoleKeepsTheKeyboard) {
 }
 
 TEST_F(UnderI3, StaysFloatingAtItsSizeThroughTheToggles) {
-    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
-    std::unique_ptr<WindowManager> wm;
-    try {
-        wm = std::make_unique<WindowManager>(*x, "i3");
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(start_i3());
     ASSERT_NO_FATAL_FAILURE(start_editor());
     XSelectInput(x->display(), win, StructureNotifyMask);
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
