@@ -121,7 +121,8 @@ class OnWayland : public EditorWindow {
     }
 
     // The compositor's cursor onto a stretch of black far from the pixels looked at. It is moved
-    // within the output: weston keeps its cursor where it was when the pointer leaves its window.
+    // within the output: weston draws its own cursor, and a move out of its window is not always
+    // followed (once its cursor's shadow stayed over the end of a line at the last press).
     void pointer_aside() { x->move_pointer(area.x + 450 * scale + 1, area.y + 400 * scale + 1); }
 
     // What the program has mapped: which libraries it loaded.
