@@ -59,12 +59,6 @@ void take_in() {
     if (const MouseSource* src = source.load(std::memory_order_acquire)) src->drain();
 }
 
-// Before `than` on the window system's millisecond clock, which wraps at 32 bits: by less than
-// half the clock.
-bool is_older(unsigned t, unsigned than) {
-    return t != than && than - t < 0x80000000u;
-}
-
 // Decides what a left press becomes; the caller holds the lock.
 int left_press_kind(MouseState& s, int x, int y, unsigned time_ms) {
     const bool pairs =
@@ -107,7 +101,7 @@ int take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
         s.press_released = s.press_armed;
     else if (kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN)
         s.press_armed = false; // another button between two left presses breaks the pair
-    if (!s.placed || !is_older(time_ms, s.place_time)) {
+    if (!s.placed || !report_time_before(time_ms, s.place_time)) {
         s.x = static_cast<std::int16_t>(x);
         s.y = static_cast<std::int16_t>(y);
         s.place_time = time_ms;

@@ -14,6 +14,12 @@ void mouse_reset();
 // clock. Kinds outside 512..522 and places outside the drawing area are dropped.
 void mouse_report(int kind, int x, int y, unsigned time_ms);
 
+// Whether report time t comes before `than` on that clock, whose 32 bits wrap after 49.7 days
+// (or, for a scripted mouse, some 860,000 clicks): by less than half the clock's range.
+inline bool report_time_before(unsigned t, unsigned than) {
+    return t != than && than - t < 0x80000000u;
+}
+
 void mouse_clear(int kind);
 bool mouse_queued(int kind);
 bool mouse_peek(int kind, int* x, int* y);

@@ -17,9 +17,7 @@ namespace {
 std::mutex lock;
 bool fail_next = false;
 std::string fail_why;
-// The newest report time handed in. The clock is the window system's 32-bit milliseconds, which
-// wrap after 49.7 days (or, for a scripted mouse, after some 860,000 clicks): later means a
-// difference of less than half the clock's range ahead.
+// The newest report time handed in, on the core's wrapping clock.
 bool any_time = false;
 unsigned last_time = 0;
 // The waits begun up to the last click: a pick waits once before its press, so a wait beyond
@@ -31,7 +29,7 @@ unsigned picks_answered = 0;
 void post(int kind, int x, int y, unsigned time_ms) {
     {
         std::lock_guard<std::mutex> g(lock);
-        if (!any_time || static_cast<std::int32_t>(time_ms - last_time) > 0) last_time = time_ms;
+        if (!any_time || report_time_before(last_time, time_ms)) last_time = time_ms;
         any_time = true;
     }
     mouse_report(kind, x, y, time_ms);
