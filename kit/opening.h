@@ -21,3 +21,12 @@ inline void finish_opening(Opening& o, bool opened, const std::string& why) {
     o.why = why;
     o.done.notify_all();
 }
+
+// On the thread that started the window thread: waits until the opening is over; true once the
+// window is shown, else false with the window thread's words in *why.
+inline bool await_opening(Opening& o, std::string* why) {
+    std::unique_lock<std::mutex> g(o.lock);
+    o.done.wait(g, [&] { return o.finished; });
+    if (!o.opened) *why = o.why;
+    return o.opened;
+}
