@@ -17,6 +17,12 @@ add_executable(test_kit_sdl_start kit/spared_start_test.cpp)
 target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl GTest::gtest_main)
 gtest_discover_tests(test_kit_sdl_start DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
+# The keys the SDL and Wayland windows hand the core, from SDL's key codes and xkb keymaps.
+add_executable(test_kit_backend_keys kit/backend_keys_test.cpp)
+target_link_libraries(test_kit_backend_keys PRIVATE velmora_kit_sdl velmora_kit_wayland
+  velmora_kit_internals GTest::gtest_main)
+gtest_discover_tests(test_kit_backend_keys DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+
 # Keeping the picture as a PNG file, read back with libpng.
 add_executable(test_picture_png kit/picture_png_test.cpp)
 target_link_libraries(test_picture_png PRIVATE velmora_kit_headless test_support

@@ -1,7 +1,7 @@
 // SDL's key code for a key that types a character is that character (in lower case for a
 // letter), which is its keysym for Latin-1 and Unicode's keysym above; the other keys have codes
-// of their own, named here. SDL names a keypad key by its digit whatever NumLock says: without
-// NumLock it is the arrow, or the other key, printed on it.
+// of their own, named here. SDL names a keypad key by its digit whatever NumLock says; as in an
+// X11 keymap, its first level is the arrow or the other key printed on it, the digit its second.
 #include "kit/sdl/window_sdl_keys.h"
 
 #include <X11/keysym.h>
@@ -62,20 +62,20 @@ constexpr KeyName KEYS[] = {
 
 struct KeypadKey {
     SDL_Keycode sdl;
-    unsigned long number, other; // with NumLock, and without
+    unsigned long first, second; // level 1 (as without NumLock) and level 2 (the digit)
 };
 constexpr KeypadKey KEYPAD[] = {
-    {SDLK_KP_0, XK_KP_0, XK_KP_Insert},
-    {SDLK_KP_1, XK_KP_1, XK_KP_End},
-    {SDLK_KP_2, XK_KP_2, XK_KP_Down},
-    {SDLK_KP_3, XK_KP_3, XK_KP_Next},
-    {SDLK_KP_4, XK_KP_4, XK_KP_Left},
-    {SDLK_KP_5, XK_KP_5, XK_KP_Begin},
-    {SDLK_KP_6, XK_KP_6, XK_KP_Right},
-    {SDLK_KP_7, XK_KP_7, XK_KP_Home},
-    {SDLK_KP_8, XK_KP_8, XK_KP_Up},
-    {SDLK_KP_9, XK_KP_9, XK_KP_Prior},
-    {SDLK_KP_PERIOD, XK_KP_Decimal, XK_KP_Delete},
+    {SDLK_KP_0, XK_KP_Insert, XK_KP_0},
+    {SDLK_KP_1, XK_KP_End, XK_KP_1},
+    {SDLK_KP_2, XK_KP_Down, XK_KP_2},
+    {SDLK_KP_3, XK_KP_Next, XK_KP_3},
+    {SDLK_KP_4, XK_KP_Left, XK_KP_4},
+    {SDLK_KP_5, XK_KP_Begin, XK_KP_5},
+    {SDLK_KP_6, XK_KP_Right, XK_KP_6},
+    {SDLK_KP_7, XK_KP_Home, XK_KP_7},
+    {SDLK_KP_8, XK_KP_Up, XK_KP_8},
+    {SDLK_KP_9, XK_KP_Prior, XK_KP_9},
+    {SDLK_KP_PERIOD, XK_KP_Delete, XK_KP_Decimal},
 };
 
 struct ModifierBits {
@@ -85,11 +85,12 @@ struct ModifierBits {
 constexpr ModifierBits MODIFIERS[] = {
     {KMOD_CTRL, KEY_CTRL}, {KMOD_SHIFT, KEY_SHIFT}, {KMOD_ALT, KEY_ALT}, {KMOD_GUI, KEY_SUPER}};
 
+// The key's symbol, at its first level.
 unsigned long keysym_of(const SDL_Keysym& key) {
     for (const KeyName& k : KEYS)
         if (k.sdl == key.sym) return k.sym;
     for (const KeypadKey& k : KEYPAD)
-        if (k.sdl == key.sym) return key.mod & KMOD_NUM ? k.number : k.other;
+        if (k.sdl == key.sym) return k.first;
     if (key.sym & SDLK_SCANCODE_MASK) return 0; // a key without a character, not named above
     const auto c = static_cast<unsigned long>(key.sym);
     if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) return c; // Latin-1
@@ -103,11 +104,13 @@ bool latin_letter(unsigned long sym) {
 
 } // namespace
 
-// SDL knows no other level of a key; its scancodes are the places of a US keyboard's keys, which
-// give the Latin letter of a key that types a letter of another script.
+// SDL knows no second level of a key but the keypad's; its scancodes are the places of a US
+// keyboard's keys, which give the Latin letter of a key that types a letter of another script.
 VelmoraKey sdl_key(const SDL_Keysym& key) {
     VelmoraKey k{};
     k.sym = keysym_of(key);
+    for (const KeypadKey& pad : KEYPAD)
+        if (pad.sdl == key.sym) k.shifted = pad.second;
     if (latin_letter(k.sym))
         k.latin = k.sym;
     else if (k.sym > 0x01000000UL && key.scancode >= SDL_SCANCODE_A &&

@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include "kit/input.h"
-#include "kit/keys.h"
 #include "kit/modules.h"
 #include "kit/wayland/pointer_cursor.h"
 #include "kit/wayland/shm_picture.h"
 #include "kit/wayland/wayland_state.h"
+#include "kit/wayland/xkb_keys.h"
 
 namespace {
 
@@ -162,50 +162,6 @@ void keyboard_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
     show(s, core_of(s).focus_lost());
 }
 
-// The one symbol of a key in a group at a level; 0 where it has none, or more than one.
-unsigned long sym_at(xkb_keymap* keymap, xkb_keycode_t key, xkb_layout_index_t group,
-                     xkb_level_index_t level) {
-    const xkb_keysym_t* syms = nullptr;
-    return xkb_keymap_key_get_syms_by_level(keymap, key, group, level, &syms) == 1 ? syms[0] : 0;
-}
-
-bool latin_letter(unsigned long sym) {
-    return (sym >= XKB_KEY_a && sym <= XKB_KEY_z) || (sym >= XKB_KEY_A && sym <= XKB_KEY_Z);
-}
-
-// The key's symbols as the core takes them: in the active group without and with Shift, and in
-// the first group where the key types a Latin letter.
-VelmoraKey key_of(xkb_state* keys, xkb_keycode_t key) {
-    xkb_keymap* keymap = xkb_state_get_keymap(keys);
-    const xkb_layout_index_t group = xkb_state_key_get_layout(keys, key);
-    VelmoraKey k{};
-    if (group != XKB_LAYOUT_INVALID) {
-        k.sym = sym_at(keymap, key, group, 0);
-        k.shifted = sym_at(keymap, key, group, 1);
-    }
-    const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, key);
-    for (xkb_layout_index_t g = 0; g < groups && k.latin == 0; ++g)
-        if (const unsigned long sym = sym_at(keymap, key, g, 0); latin_letter(sym)) k.latin = sym;
-    return k;
-}
-
-// xkbcommon's modifiers and the core's.
-struct ModifierName {
-    const char* xkb;
-    unsigned core;
-};
-constexpr ModifierName MODIFIERS[] = {{XKB_MOD_NAME_CTRL, KEY_CTRL},
-                                      {XKB_MOD_NAME_SHIFT, KEY_SHIFT},
-                                      {XKB_MOD_NAME_ALT, KEY_ALT},
-                                      {XKB_MOD_NAME_LOGO, KEY_SUPER}};
-
-unsigned modifiers_of(xkb_state* keys) {
-    unsigned held = 0;
-    for (const ModifierName& m : MODIFIERS)
-        if (xkb_state_mod_name_is_active(keys, m.xkb, XKB_STATE_MODS_EFFECTIVE) > 0) held |= m.core;
-    return held;
-}
-
 // A press goes to the core, which decides what it does; a compositor sends no repeats.
 void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
                   std::uint32_t state) {
@@ -214,8 +170,8 @@ void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::u
     compile_pending(s);
     if (!s.keys) return;
     const xkb_keycode_t code = key + 8; // evdev's key codes are 8 below X11's, which xkb keeps
-    const VelmoraKey k = key_of(s.keys, code);
-    show(s, core_of(s).key(&k, modifiers_of(s.keys), s.x, s.y));
+    const VelmoraKey k = xkb_key(s.keys, code);
+    show(s, core_of(s).key(&k, xkb_modifiers(s.keys), s.x, s.y));
 }
 
 void keyboard_modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
