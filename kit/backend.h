@@ -11,8 +11,10 @@ struct VelmoraBackend {
     // A cheap look whether its window system may be at hand here (a display named, a socket
     // there): 0 skips it without a word.
     int (*can_serve)(void);
-    // Opens the window at (left, top) and starts serving it; 1 once shown, else 0 with the
-    // window system's words in why (a line of at most why_size bytes, NUL-ended). Called once.
+    // Opens the window at (left, top) and starts serving it: 1 once shown; else, with the
+    // window system's words in why (a line of at most why_size bytes, NUL-ended), 0 where its
+    // window system is not to be had here (the next backend is tried), or -1 where it answered
+    // but the window failed (no thread, no memory: the list stops there). Called once.
     int (*open)(int left, int top, const char* title, int close_ends_process, char* why,
                 size_t why_size);
     // The picture or the menu's image has changed: show it soon (repaints may be merged).
@@ -45,3 +47,6 @@ void backend_error_box(const char* title, const char* text);
 // The core's side, for backends linked into the program.
 Picture& kit_picture();
 void kit_reset(); // no window, black picture, colour 15, mouse state as at opening
+
+// Interim: the SDL module's own opening, by its old name, until that module fills a table.
+bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why);
