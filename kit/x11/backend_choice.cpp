@@ -1,7 +1,7 @@
-// The program's backend seam: plain X11 wherever an X display answers; where none is given, the
-// kit's own Wayland window; elsewhere, and where that cannot start, the SDL backend. Each of the
-// last two is a module loaded only then. Error boxes are SDL's, so its module is loaded for the
-// first box as well.
+// Interim, until the program's list of backends (house of kit/backends.cpp) takes its place: the
+// X11 window first; then, as before, the kit's own Wayland window where no X display is given
+// and the SDL backend elsewhere and where that cannot start, each a module loaded only then,
+// behind one table. Error boxes are SDL's, so its module is loaded for the first box as well.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +10,12 @@
 #include "kit/backend.h"
 #include "kit/sdl/window_sdl_module.h"
 #include "kit/wayland/wayland_module.h"
-#include "kit/x11/x11_window.h"
+#include "kit/x11_backend.h"
 #include "sys/program_module.h"
 
 namespace {
 
-enum class Way { none, x11, wayland, sdl };
+enum class Way { none, wayland, sdl };
 std::atomic<Way> way{Way::none};
 
 std::string sdl_failure;
@@ -50,56 +50,40 @@ std::string open_wayland(const char* title, bool close_ends_process, bool* opene
     return why;
 }
 
-} // namespace
+int can_serve() {
+    return 1;
+}
 
-bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
-    switch (x11_open(left, top, title, close_ends_process, why)) {
-    case X11Opening::opened:
-        way.store(Way::x11);
-        return true;
-    case X11Opening::failed:
-        return false;
-    case X11Opening::no_display:
-        break;
-    }
+int fail(const std::string& text, char* why, size_t why_size) {
+    std::snprintf(why, why_size, "%s", text.c_str());
+    return 0;
+}
+
+int open_others(int left, int top, const char* title, int close_ends_process, char* why,
+                size_t why_size) {
     // SDL serves where the kit's own Wayland window cannot start; if it cannot either, both
     // reasons are given.
     bool opened = false;
-    std::string native_why = open_wayland(title, close_ends_process, &opened);
+    std::string native_why = open_wayland(title, close_ends_process != 0, &opened);
     if (opened) {
         way.store(Way::wayland);
-        return true;
+        return 1;
     }
     if (!native_why.empty()) native_why += " ";
     const SdlBackend* sdl = sdl_module();
-    if (!sdl) {
-        *why = native_why +
-               "No X display answers, and the SDL backend for other window systems could not be "
-               "loaded: " +
-               sdl_failure + ".";
-        return false;
-    }
-    if (!sdl->open(left, top, title, close_ends_process, why)) {
-        *why = native_why + *why;
-        return false;
-    }
+    if (!sdl)
+        return fail(native_why + "The SDL backend for other window systems could not be loaded: " +
+                        sdl_failure + ".",
+                    why, why_size);
+    std::string sdl_why;
+    if (!sdl->open(left, top, title, close_ends_process != 0, &sdl_why))
+        return fail(native_why + sdl_why, why, why_size);
     way.store(Way::sdl);
-    return true;
+    return 1;
 }
 
-void backend_error_box(const char* title, const char* text) {
-    if (const SdlBackend* sdl = sdl_module()) return sdl->error_box(title, text);
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", title, text);
-}
-
-// A real window's picks wait for the user's press: nothing to do before they wait.
-void backend_before_wait(int) {}
-
-void backend_picture_changed() {
+void present_others() {
     switch (way.load(std::memory_order_acquire)) {
-    case Way::x11:
-        return x11_picture_changed();
     case Way::wayland:
         return wayland_module()->picture_changed();
     case Way::sdl:
@@ -107,4 +91,20 @@ void backend_picture_changed() {
     case Way::none:
         return;
     }
+}
+
+void error_box(const char* title, const char* text) {
+    if (const SdlBackend* sdl = sdl_module()) return sdl->error_box(title, text);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", title, text);
+}
+
+const VelmoraBackend OTHERS = {"Wayland or SDL", can_serve, open_others, present_others, error_box};
+const VelmoraBackend* const LIST[] = {&velmora_x11_backend, &OTHERS};
+
+} // namespace
+
+const VelmoraBackend* const* kit_backends(size_t* count) {
+    *count = sizeof LIST / sizeof LIST[0];
+    return LIST;
 }

@@ -1,13 +1,15 @@
-// The window's dealings with an X11 window manager, in Xlib on the window's own connection (SDL's
-// or the X11 backend's): the work area and the monitors, a map that leaves the keyboard focus
+// The window's dealings with an X11 window manager, in Xlib on the window's own connection: its
+// name and fixed size, the work area and the monitors, a map that leaves the keyboard focus
 // alone, and undoing maximise, fullscreen and resize, which some window managers carry out in
 // spite of min = max size hints.
-#include "kit/x11/window_x11.h"
+#include "kit/x11/x11_wm.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -17,6 +19,11 @@
 #include "sys/early_end.h"
 
 namespace {
+
+struct Win {
+    Display* dpy;
+    Window win;
+};
 
 Atom atom(Display* dpy, const char* name) {
     return XInternAtom(dpy, name, False);
@@ -32,7 +39,7 @@ bool window_manager_running(Display* dpy) {
     return !self.empty() && static_cast<Window>(self[0]) == wm;
 }
 
-void set_input_hint(const X11Window& x, bool input) {
+void set_input_hint(const Win& x, bool input) {
     XWMHints* hints = XGetWMHints(x.dpy, x.win);
     XWMHints fresh{};
     XWMHints* h = hints ? hints : &fresh;
@@ -47,14 +54,14 @@ constexpr const char* MAXIMISED_VERT = "_NET_WM_STATE_MAXIMIZED_VERT";
 constexpr const char* MAXIMISED_HORZ = "_NET_WM_STATE_MAXIMIZED_HORZ";
 constexpr const char* FULLSCREEN = "_NET_WM_STATE_FULLSCREEN";
 
-bool in_size_state(const X11Window& x) {
+bool in_size_state(const Win& x) {
     for (long a : x11_longs(x.dpy, x.win, "_NET_WM_STATE", XA_ATOM))
         for (const char* name : {MAXIMISED_VERT, MAXIMISED_HORZ, FULLSCREEN})
             if (static_cast<Atom>(a) == atom(x.dpy, name)) return true;
     return false;
 }
 
-bool shaded(const X11Window& x) {
+bool shaded(const Win& x) {
     for (long a : x11_longs(x.dpy, x.win, "_NET_WM_STATE", XA_ATOM))
         if (static_cast<Atom>(a) == atom(x.dpy, "_NET_WM_STATE_SHADED")) return true;
     return false;
@@ -64,7 +71,7 @@ constexpr long REMOVE = 0; // _NET_WM_STATE's action
 
 // Asks the window manager to put states on the window or take them off, the way EWMH says a
 // client does.
-void change_states(const X11Window& x, long action, const char* first, const char* second) {
+void change_states(const Win& x, long action, const char* first, const char* second) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = x.win;
@@ -82,7 +89,7 @@ void change_states(const X11Window& x, long action, const char* first, const cha
 // keep the focus where it is stack such a window below the active one (metacity, mutter):
 // there a maximised console hides it. A pager's restack request is one they carry out; the
 // plain raise serves the others.
-void raise_without_activating(const X11Window& x) {
+void raise_without_activating(const Win& x) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = x.win;
@@ -97,7 +104,7 @@ void raise_without_activating(const X11Window& x) {
 }
 
 // The outer corner where the window is now: the client's root point less the frame.
-bool outer_corner(const X11Window& x, int* left, int* top) {
+bool outer_corner(const Win& x, int* left, int* top) {
     Window child = None;
     if (!XTranslateCoordinates(x.dpy, x.win, DefaultRootWindow(x.dpy), 0, 0, left, top, &child))
         return false;
@@ -111,7 +118,7 @@ bool outer_corner(const X11Window& x, int* left, int* top) {
 
 // The size hints' place follows the window: a window manager that reads it again (kwin does,
 // on the press after a refused maximise) finds where the window is, not where it opened.
-void hints_at_place(const X11Window& x) {
+void hints_at_place(const Win& x) {
     XSizeHints hints{};
     long supplied = 0;
     int left = 0, top = 0;
@@ -125,16 +132,12 @@ void hints_at_place(const X11Window& x) {
 }
 
 // The client's own size, as the server has it.
-bool size_is(const X11Window& x, int width, int height) {
+bool size_is(const Win& x, int width, int height) {
     XWindowAttributes a{};
     return XGetWindowAttributes(x.dpy, x.win, &a) && a.width == width && a.height == height;
 }
 
 } // namespace
-
-const char* x11_resources(Display* dpy) {
-    return XResourceManagerString(dpy);
-}
 
 namespace {
 
@@ -192,7 +195,7 @@ Box usable(const Box& monitor, const Box& work) {
 
 } // namespace
 
-void x11_open_place(Display* dpy, int* left, int* top) {
+void x11_wm_place(Display* dpy, int* left, int* top) {
     const Box work = work_area(dpy);
     const std::vector<Box> screens = monitors(dpy);
     // The monitor the asked place is on; else the one the pointer is on, where the user works;
@@ -219,7 +222,8 @@ void x11_open_place(Display* dpy, int* left, int* top) {
     *top = u.y;
 }
 
-void x11_show_without_focus(const X11Window& x, void (*map)(void*), void* context) {
+void x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), void* context) {
+    const Win x{dpy, win};
     Window focus = None;
     int revert = RevertToPointerRoot;
     XGetInputFocus(x.dpy, &focus, &revert);
@@ -242,7 +246,8 @@ void x11_show_without_focus(const X11Window& x, void (*map)(void*), void* contex
     XFlush(x.dpy);
 }
 
-void x11_window_changed(const X11Window& x, int fixed_width, int fixed_height) {
+void x11_wm_keep_size(Display* dpy, Window win, int fixed_width, int fixed_height) {
+    const Win x{dpy, win};
     // Shaded, only the title bar shows, and the size comes back with the unshade: a resize
     // asked meanwhile makes fluxbox keep the client at the size of a fullscreen set while
     // shaded, over its own title bar once unshaded, and refuse every resize after.
@@ -285,7 +290,47 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
 
 } // namespace
 
-void x11_end_if_destroyed(Window win) {
+void x11_wm_end_if_destroyed(Window win) {
     destroyable = win;
     earlier = XSetErrorHandler(on_x_error);
+}
+
+void x11_wm_name(Display* d, Window win, const char* title) {
+    XStoreName(d, win, title);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title);
+    int length = 0;
+    while (title[length])
+        ++length;
+    XChangeProperty(d, win, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace, bytes,
+                    length);
+    XClassHint cls{const_cast<char*>("velmora"), const_cast<char*>("Velmora")};
+    XSetClassHint(d, win, &cls);
+    const long pid = getpid();
+    XChangeProperty(d, win, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+void x11_wm_fix_size(Display* d, Window win, int w, int h) {
+    XSizeHints hints{};
+    hints.flags = PPosition | PMinSize | PMaxSize | PWinGravity;
+    hints.min_width = hints.max_width = w;
+    hints.min_height = hints.max_height = h;
+    hints.win_gravity = NorthWestGravity;
+    XSetWMNormalHints(d, win, &hints);
+}
+
+void x11_wm_frame_to_place(Display* d, Window win, int left, int top) {
+    if (x11_i3_running(d)) return;
+    int border_left = 0, border_top = 0;
+    const std::vector<long> extents =
+        x11_longs(d, win, "_NET_FRAME_EXTENTS", XA_CARDINAL); // left, right, top, bottom
+    if (extents.size() == 4) {
+        border_left = static_cast<int>(extents[0]);
+        border_top = static_cast<int>(extents[2]);
+    }
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(d, win, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    if (x != left + border_left || y != top + border_top) XMoveWindow(d, win, left, top);
 }
