@@ -10,8 +10,9 @@ struct VelmoraCore;
 void wayland_use_core(const VelmoraCore& core);
 // A Wayland socket is there to try.
 int wayland_can_serve();
-// Opens the window and serves it until the process ends; 0 with why when it cannot, and nothing
-// is left of the attempt, so another backend may be tried.
+// Opens the window and serves it until the process ends: 1. When it cannot, nothing is left of the
+// attempt and why says what failed: 0, for SDL's window to be tried on the same compositor; -1
+// when no thread could be had.
 int wayland_open(int left, int top, const char* title, int close_ends_process, char* why,
                  std::size_t why_size);
 void wayland_present(); // from any thread: show what was drawn, soon
