@@ -23,17 +23,18 @@ void show(SdlWindow& w, int change) {
 }
 
 // SDL's buttons and the core's; side buttons are others.
-InputButton button_of(Uint8 button) {
-    switch (button) {
-    case SDL_BUTTON_LEFT:
-        return InputButton::left;
-    case SDL_BUTTON_MIDDLE:
-        return InputButton::middle;
-    case SDL_BUTTON_RIGHT:
-        return InputButton::right;
-    default:
-        return InputButton::other;
-    }
+struct ButtonName {
+    Uint8 sdl;
+    InputButton core;
+};
+constexpr ButtonName BUTTONS[] = {{SDL_BUTTON_LEFT, InputButton::left},
+                                  {SDL_BUTTON_MIDDLE, InputButton::middle},
+                                  {SDL_BUTTON_RIGHT, InputButton::right}};
+
+int button_of(Uint8 button) {
+    for (const ButtonName& b : BUTTONS)
+        if (b.sdl == button) return static_cast<int>(b.core);
+    return static_cast<int>(InputButton::other);
 }
 
 void on_motion(SdlWindow& w, const SDL_MouseMotionEvent& e) {
@@ -43,7 +44,7 @@ void on_motion(SdlWindow& w, const SDL_MouseMotionEvent& e) {
 
 void on_button(SdlWindow& w, const SDL_MouseButtonEvent& e) {
     if (e.windowID != w.id) return;
-    show(w, w.core->button(static_cast<int>(button_of(e.button)), e.type == SDL_MOUSEBUTTONDOWN,
+    show(w, w.core->button(button_of(e.button), e.type == SDL_MOUSEBUTTONDOWN,
                            picture_pixel(w, e.x), picture_pixel(w, e.y), e.timestamp, 0));
 }
 

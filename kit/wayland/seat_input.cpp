@@ -62,25 +62,26 @@ void pointer_motion(void* data, wl_pointer*, std::uint32_t time, wl_fixed_t sx, 
     if (s.over_picture) show(s, core_of(s).pointer_moved(s.x, s.y, time));
 }
 
-InputButton button_of(std::uint32_t code) {
-    switch (code) {
-    case BTN_LEFT:
-        return InputButton::left;
-    case BTN_MIDDLE:
-        return InputButton::middle;
-    case BTN_RIGHT:
-        return InputButton::right;
-    default:
-        return InputButton::other;
-    }
+// evdev's buttons and the core's; side buttons are others.
+struct ButtonName {
+    std::uint32_t evdev;
+    InputButton core;
+};
+constexpr ButtonName BUTTONS[] = {{BTN_LEFT, InputButton::left},
+                                  {BTN_MIDDLE, InputButton::middle},
+                                  {BTN_RIGHT, InputButton::right}};
+
+int button_of(std::uint32_t code) {
+    for (const ButtonName& b : BUTTONS)
+        if (b.evdev == code) return static_cast<int>(b.core);
+    return static_cast<int>(InputButton::other);
 }
 
 void pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time, std::uint32_t code,
                     std::uint32_t state) {
     Seat& s = *static_cast<Seat*>(data);
     const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
-    show(s, core_of(s).button(static_cast<int>(button_of(code)), down, s.x, s.y, time,
-                              !s.over_picture));
+    show(s, core_of(s).button(button_of(code), down, s.x, s.y, time, !s.over_picture));
 }
 
 // A turn of the wheel is a press and a release of its way's button.
