@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kit/desktop_scale.h"
 #include "kit/opening.h"
 #include "kit/picture.h"
 #include "kit/wayland/pointer_cursor.h"
@@ -32,7 +33,6 @@
 #include "kit/wayland/server_frame.h"
 #include "kit/wayland/shm_picture.h"
 #include "kit/wayland/xdg-shell-client-protocol.h"
-#include "kit/x11/desktop_scale.h"
 #include "sys/early_end.h"
 
 namespace {

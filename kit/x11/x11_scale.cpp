@@ -1,6 +1,6 @@
 #include "kit/x11/x11_scale.h"
 
-#include "kit/x11/desktop_scale.h"
+#include "kit/desktop_scale.h"
 #include "kit/x11/window_x11.h"
 
 int x11_choose_scale(Display* dpy) {
