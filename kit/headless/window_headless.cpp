@@ -36,26 +36,34 @@ void post(int kind, int x, int y, unsigned time_ms) {
 }
 } // namespace
 
-bool backend_open(int, int, const char*, bool, std::string* why) {
+namespace {
+
+int open(int, int, const char*, int, char* why, size_t why_size) {
     std::lock_guard<std::mutex> g(lock);
-    if (!fail_next) return true;
+    if (!fail_next) return 1;
     fail_next = false;
-    *why = fail_why;
-    return false;
+    std::snprintf(why, why_size, "%s", fail_why.c_str());
+    return 0;
 }
 
-void backend_error_box(const char* title, const char* text) {
+void present() {}
+
+void error_box(const char* title, const char* text) {
     std::fprintf(stderr, "%s: %s\n", title, text);
 }
 
-void backend_picture_changed() {}
+const VelmoraBackend HEADLESS = {"headless", nullptr, open, present, error_box};
+const VelmoraBackend* const LIST[] = {&HEADLESS};
 
-void backend_before_wait(int kind) {
+// A pick about to wait is answered from the test's source, if it has one, on the picking thread:
+// the core asks its source whether it serves the wait, and the click is queued by then.
+void answer_pick(int kind) {
+    if (kind != WM_LBUTTONDOWN || mouse_queued(kind)) return;
     bool (*source)(unsigned, int*, int*) = nullptr;
     unsigned k = 0;
     {
         std::lock_guard<std::mutex> g(lock);
-        if (kind != WM_LBUTTONDOWN || pick_source == nullptr) return;
+        if (pick_source == nullptr) return;
         source = pick_source;
         k = picks_answered++;
     }
@@ -63,7 +71,26 @@ void backend_before_wait(int kind) {
     if (source(k, &x, &y)) headless_click(x, y);
 }
 
+void nothing_to_drain() {}
+
+bool answers_first(int kind) {
+    answer_pick(kind);
+    return false; // the core's own wait then finds the click
+}
+
+void never_waits() {}
+
+const MouseSource PICK_ANSWERS = {nothing_to_drain, answers_first, never_waits};
+
+} // namespace
+
+const VelmoraBackend* const* kit_backends(size_t* count) {
+    *count = 1;
+    return LIST;
+}
+
 void headless_answer_picks(bool (*source)(unsigned k, int* x, int* y)) {
+    mouse_set_source(&PICK_ANSWERS);
     std::lock_guard<std::mutex> g(lock);
     pick_source = source;
     picks_answered = 0;

@@ -9,16 +9,17 @@
 #include <cstring>
 
 #include "kit/backend.h"
+#include "kit/desktop_scale.h"
 #include "kit/opening.h"
 #include "kit/picture.h"
 #include "kit/sdl/window_sdl_driver.h"
 #include "kit/sdl/window_sdl_events.h"
+#include "kit/sdl/window_sdl_module.h"
 #include "kit/sdl/window_sdl_place.h"
 #include "kit/sdl/window_sdl_present.h"
 #include "kit/sdl/window_sdl_wait.h"
 #include "kit/sdl/window_sdl_x11.h"
 #include "kit/sdl/x11_events.h"
-#include "kit/x11/desktop_scale.h"
 #include "kit/x11/x11_lost_display.h"
 
 namespace {
@@ -116,9 +117,7 @@ void serve_window(Opening* o, int left, int top, const std::string& title,
     finish_opening(*o, false, why);
 }
 
-void backend_before_wait(int) {}
-
-void backend_picture_changed() {
+void sdl_picture_changed() {
     const Uint32 kind = repaint_event.load();
     if (kind == 0 || kind == static_cast<Uint32>(-1) || repaint_pending.exchange(true)) return;
     if (wake_for_repaint()) return;

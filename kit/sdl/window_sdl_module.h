@@ -1,14 +1,11 @@
-// The SDL backend as a module of its own (velmora-sdl.so), loaded only where the X11 backend
-// finds no X display: the program does not link SDL2 and its libraries, so a run on X11 never
-// loads them. The program's core calls it through this one table.
+// The SDL window's operations, which its module's entry gives the program as its backend table
+// (kit/modules.h).
 #pragma once
 #include <string>
 
-struct SdlBackend {
-    bool (*open)(int left, int top, const char* title, bool close_ends_process, std::string* why);
-    void (*error_box)(const char* title, const char* text);
-    void (*picture_changed)();
-};
-
-// The module's one exported name.
-#define VELMORA_SDL_BACKEND "velmora_sdl_backend"
+// Opens the window at (left, top) and serves it; false with *why (SDL's words).
+bool sdl_open(int left, int top, const char* title, bool close_ends_process, std::string* why);
+// An "Error" box by SDL, or on standard error where no window system can show one.
+void sdl_error_box(const char* title, const char* text);
+// The picture has changed: the window thread shows it soon; nothing before an opening.
+void sdl_picture_changed();

@@ -8,6 +8,7 @@
 
 #include "kit/backend.h"
 #include "kit/sdl/window_sdl.h"
+#include "kit/sdl/window_sdl_module.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::thread start_window_thread(Opening* o, int left, int top, const char* title
 
 } // namespace
 
-bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
+bool sdl_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
     // Without the resources for a thread or its state, the window fails like any other.
     std::thread t;
     Opening* o = nullptr;
