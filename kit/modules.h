@@ -2,7 +2,9 @@
  * velmora-wayland.so, velmora-sdl.so), loaded at first use. Only C types cross it. Each module
  * exports exactly one entry, declared here and defined in the module against this declaration,
  * so a change made here fails to build wherever the two disagree; the version, passed at every
- * entry, catches a module built from another tree. */
+ * entry, catches a module built from another tree. velmora-NAME.so's entry is velmora_NAME_entry
+ * (the loader finds the file by the entry's name, sys/program_module.h), and the module defines
+ * it `extern "C"`: a definition whose parameters differ is then an error, not an overload. */
 #pragma once
 #include <stddef.h>
 #include <stdint.h>

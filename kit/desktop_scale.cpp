@@ -1,5 +1,5 @@
 // Where the desktop says how much bigger it draws, in the order a user's settings win.
-#include "kit/x11/desktop_scale.h"
+#include "kit/desktop_scale.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -45,10 +45,6 @@ int fitting_scale(int wanted, int screen_width, int screen_height) {
     while (s > 1 && (PICTURE_W * s > screen_width || PICTURE_H * s > screen_height))
         --s;
     return s;
-}
-
-bool zoom_turned_off() {
-    return own_scale() == 1;
 }
 
 int own_scale() {
