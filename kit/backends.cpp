@@ -30,13 +30,16 @@ const VelmoraBackend* backends_open(const VelmoraBackend* const* list, size_t co
         names += (names.empty() ? "" : ", ") + std::string(b.name);
         if (b.can_serve && !b.can_serve()) continue;
         char words[1024] = "";
-        if (b.open(left, top, title, close_ends_process ? 1 : 0, words, sizeof words)) {
+        const int opened =
+            b.open(left, top, title, close_ends_process ? 1 : 0, words, sizeof words);
+        if (opened > 0) {
             serving.store(&b, std::memory_order_release);
             why->clear();
             return &b;
         }
         words[sizeof words - 1] = '\0';
         failures += (failures.empty() ? "" : " ") + failure_of(b, words);
+        if (opened < 0) break; // its window system answered: the failure is the opening's
     }
     *why = !failures.empty() ? failures
                              : "No window system is at hand here (" +
