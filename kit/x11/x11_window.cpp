@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "kit/desktop_scale.h"
 #include "kit/input.h"
 #include "kit/menu.h"
 #include "kit/picture.h"
-#include "kit/desktop_scale.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_menu_popup.h"
