@@ -41,10 +41,6 @@ int focus_lost() {
     return int(input_focus_lost());
 }
 
-int buttons_held() {
-    return input_buttons_held() ? 1 : 0;
-}
-
 void with_picture(void (*use)(void* context, const uint32_t* pixels, VelmoraBox changed),
                   void* context) {
     Picture& p = kit_picture();
@@ -69,12 +65,9 @@ const VelmoraCore CORE = {
     .button = button,
     .key = key,
     .focus_lost = focus_lost,
-    .buttons_held = buttons_held,
     .with_picture = with_picture,
     .menu_image = menu_image_now,
     .menu_use_zoom = menu_use_zoom,
-    .desktop_scale = desktop_scale,
-    .fitting_scale = fitting_scale,
     .own_scale = own_scale,
     .end_early = end_early,
     .say_early = say,

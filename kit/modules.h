@@ -11,7 +11,7 @@
 
 #include "kit/backend.h"
 
-#define VELMORA_MODULE_VERSION 1 /* raised with every change to a table below */
+#define VELMORA_MODULE_VERSION 2 /* raised with every change to a table below */
 
 extern "C" {
 
@@ -64,7 +64,6 @@ struct VelmoraCore {
     int (*button)(int button, int down, int x, int y, unsigned time_ms, int off_picture);
     int (*key)(const struct VelmoraKey* key, unsigned modifiers, int x, int y);
     int (*focus_lost)(void);
-    int (*buttons_held)(void);
     /* Runs use() under the picture's lock with its 640 x 480 pixels (rows of 640) and the box
      * drawn in since the last call, which it forgets. */
     void (*with_picture)(void (*use)(void* context, const uint32_t* pixels,
@@ -72,9 +71,8 @@ struct VelmoraCore {
                          void* context);
     struct VelmoraMenuImage (*menu_image)(void);
     void (*menu_use_zoom)(int zoom);
-    /* The desktop's integer scale (kit/desktop_scale.h). */
-    int (*desktop_scale)(const char* xresources);
-    int (*fitting_scale)(int wanted, int screen_width, int screen_height);
+    /* The scale VELMORA_SCALE sets, 1 to 8, 0 where it sets none (kit/desktop_scale.h): the
+     * compositors give the window modules the desktop's own. */
     int (*own_scale)(void);
     /* The early end: one line on stderr, then status 0 at once (sys/early_end.h). */
     void (*end_early)(void);

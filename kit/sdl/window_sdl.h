@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/opening.h"
+#include "kit/picture.h"
 
 struct VelmoraCore;
 
@@ -33,6 +34,7 @@ struct SdlWindow {
     Uint32 id = 0;
     int zoom = 0;          // surface pixels per picture pixel, as the menu was last told
     bool drawn_on = false; // a drawing has been shown: a whole present copies the picture
+    Uint32 zoomed_row[PICTURE_W * 8]{}; // the present's one zoomed row, at a zoom of 8 at most
 };
 
 // The window thread: opens the window, tells w.opening whether it is shown, and then serves it

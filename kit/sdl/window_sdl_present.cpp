@@ -24,13 +24,14 @@ int zoom_of(const SDL_Surface* surface) {
 // The box's pixels (rows of PICTURE_W) into the surface, each a zoom x zoom square; black where
 // nothing was ever drawn, whose never-touched pages need not be read in. The caller holds the
 // picture's lock and the surface's.
-void copy_box(const std::uint32_t* pixels, bool drawn_on, SDL_Surface* surface, const SDL_Rect& r,
+void copy_box(SdlWindow& w, const std::uint32_t* pixels, SDL_Surface* surface, const SDL_Rect& r,
               int zoom) {
+    const bool drawn_on = w.drawn_on;
+    Uint32* wide = w.zoomed_row;
     auto* base = static_cast<Uint8*>(surface->pixels);
     const int bytes = surface->format->BytesPerPixel;
     const Uint32 format = surface->format->format;
     const auto width = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(zoom);
-    static Uint32 wide[PICTURE_W * 8]; // one zoomed row; window thread only, zoom <= 8
     for (int y = r.y; y < r.y + r.h; ++y) {
         const Uint32* source = pixels + static_cast<std::ptrdiff_t>(y) * PICTURE_W + r.x;
         if (zoom > 1 && drawn_on) {
@@ -107,7 +108,7 @@ void paint(void* context, const std::uint32_t* pixels, VelmoraBox box) {
         return;
     }
     if (drawn) {
-        copy_box(pixels, p.w->drawn_on, surface, r, p.zoom);
+        copy_box(*p.w, pixels, surface, r, p.zoom);
         p.rects[p.count++] = SDL_Rect{r.x * p.zoom, r.y * p.zoom, r.w * p.zoom, r.h * p.zoom};
     }
     const SDL_Rect menu = lay_menu(surface, p.menu, p.zoom);
