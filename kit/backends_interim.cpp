@@ -19,9 +19,7 @@ const VelmoraBackend* backends_open(const VelmoraBackend* const* list, size_t co
         const VelmoraBackend* b = list[i];
         if (!b->can_serve()) continue;
         char reason[1024] = "";
-        const int opened =
-            b->open(left, top, title, close_ends_process ? 1 : 0, reason, sizeof reason);
-        if (opened > 0) {
+        if (b->open(left, top, title, close_ends_process ? 1 : 0, reason, sizeof reason)) {
             serving.store(b, std::memory_order_release);
             return b;
         }
@@ -29,7 +27,6 @@ const VelmoraBackend* backends_open(const VelmoraBackend* const* list, size_t co
             if (!why->empty()) *why += " ";
             *why += reason;
         }
-        if (opened < 0) break; // its window system is here: the error is final
     }
     return nullptr;
 }
