@@ -19,7 +19,9 @@ target_link_libraries(test_input PRIVATE velmora_kit_headless test_support
   GTest::gtest_main)
 set_target_properties(test_input PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(test_input velmora_font)
-gtest_discover_tests(test_input DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+# The font libraries keep caches to the end of the process: not the project's leaks.
+gtest_discover_tests(test_input DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT
+  "LSAN_OPTIONS=print_suppressions=0:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp")
 
 # What the SDL window's start-up changes in the environment, and gives back.
 add_executable(test_kit_sdl_start kit/spared_start_test.cpp)
