@@ -11,10 +11,8 @@ struct VelmoraBackend {
     // A cheap look whether its window system may be at hand here (a display named, a socket
     // there): 0 skips it without a word.
     int (*can_serve)(void);
-    // Opens the window at (left, top) and starts serving it: 1 once shown; else, with the
-    // window system's words in why (a line of at most why_size bytes, NUL-ended), 0 where its
-    // window system is not to be had here (the next backend is tried), or -1 where it answered
-    // but the window failed (no thread, no memory: the list stops there). Called once.
+    // Opens the window at (left, top) and starts serving it; 1 once shown, else 0 with the
+    // window system's words in why (a line of at most why_size bytes, NUL-ended). Called once.
     int (*open)(int left, int top, const char* title, int close_ends_process, char* why,
                 size_t why_size);
     // The picture or the menu's image has changed: show it soon (repaints may be merged).

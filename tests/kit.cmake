@@ -12,6 +12,17 @@ target_link_libraries(test_kit PRIVATE velmora_editor velmora_kit_headless test_
   GTest::gtest_main)
 gtest_discover_tests(test_kit DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
+# The core's input calls and the menu's routing, with the font module beside the test (as the
+# program has it) so that the menu opens.
+add_executable(test_input kit/input_test.cpp)
+target_link_libraries(test_input PRIVATE velmora_kit_headless test_support
+  GTest::gtest_main)
+set_target_properties(test_input PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+add_dependencies(test_input velmora_font)
+# The font libraries keep caches to the end of the process: not the project's leaks.
+gtest_discover_tests(test_input DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT
+  "LSAN_OPTIONS=print_suppressions=0:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp")
+
 # What the SDL window's start-up changes in the environment, and gives back.
 add_executable(test_kit_sdl_start kit/spared_start_test.cpp)
 target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl velmora_kit_headless GTest::gtest_main)

@@ -178,11 +178,9 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
                 size_t why_size) {
     watch_x11_display_loss(); // before the display is first opened
     std::string reason;
-    // 0: no X11 window here, another backend may serve; -1: the display answered, the window
-    // failed.
-    auto fail = [&](const std::string& text, int outcome = 0) {
+    auto fail = [&](const std::string& text) {
         std::snprintf(why, why_size, "%s", text.c_str());
-        return outcome;
+        return 0;
     };
     Display* d = XOpenDisplay(nullptr);
     if (!d) return fail(std::string("No X display answers at ") + std::getenv("DISPLAY") + ".");
@@ -203,7 +201,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
     if (!wakeup_make(w.wake, &reason) ||
         !x11_image_open(w.image, d, w.win, visual, layout, w.zoom)) {
         close_all(w);
-        return fail("The window's picture could not be made.", -1);
+        return fail("The window's picture could not be made.");
     }
     Mapping m{d, w.win};
     x11_wm_show_without_focus(d, w.win, map_and_wait, &m);
@@ -211,7 +209,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
     x11_image_present(w.image, true);
     if (!thread_start_masked(serve, &w, &reason)) {
         close_all(w);
-        return fail("The window could not be opened: " + reason + ".", -1);
+        return fail("The window could not be opened: " + reason + ".");
     }
     return 1;
 }
