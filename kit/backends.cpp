@@ -27,19 +27,19 @@ const VelmoraBackend* backends_open(const VelmoraBackend* const* list, size_t co
     std::string failures, names;
     for (size_t i = 0; i < count; ++i) {
         const VelmoraBackend& b = *list[i];
-        names += (names.empty() ? "" : ", ") + std::string(b.name);
+        if (!names.empty()) names += ", ";
+        names += b.name;
         if (b.can_serve && !b.can_serve()) continue;
         char words[1024] = "";
-        const int opened =
-            b.open(left, top, title, close_ends_process ? 1 : 0, words, sizeof words);
-        if (opened > 0) {
+        // 1 is shown; any other answer is a failure, and the next backend is tried.
+        if (b.open(left, top, title, close_ends_process ? 1 : 0, words, sizeof words) == 1) {
             serving.store(&b, std::memory_order_release);
             why->clear();
             return &b;
         }
         words[sizeof words - 1] = '\0';
-        failures += (failures.empty() ? "" : " ") + failure_of(b, words);
-        if (opened < 0) break; // its window system answered: the failure is the opening's
+        if (!failures.empty()) failures += ' ';
+        failures += failure_of(b, words);
     }
     *why = !failures.empty() ? failures
                              : "No window system is at hand here (" +

@@ -19,7 +19,7 @@ constexpr int STANDS = 4;
 // What a stand-in does, and what was asked of it.
 struct StandIn {
     bool serves = true;    // can_serve's answer
-    bool opens = false;    // open's
+    int answer = 0;        // open's: 1 shown, else a failure
     std::string words;     // open's words when it fails
     bool has_box = false;  // an error_box in its table
     bool box_known = true; // false: the box is taken away at can_serve, as a module's may be
@@ -46,10 +46,8 @@ int open(int left, int top, const char* title, int close_ends_process, char* why
     s.top = top;
     s.title = title;
     s.close_ends_process = close_ends_process;
-    if (s.opens) return 1;
-    // A backend's words fill at most the buffer; the list reads no further.
-    std::strncpy(why, s.words.c_str(), size);
-    return 0;
+    if (s.answer != 1) std::strncpy(why, s.words.c_str(), size); // at most the buffer, unended
+    return s.answer;
 }
 
 template <int N> void present() {
@@ -85,7 +83,12 @@ StandIn fails(const char* words) {
 }
 StandIn opens() {
     StandIn s;
-    s.opens = true;
+    s.answer = 1;
+    return s;
+}
+StandIn fails_badly(const char* words) {
+    StandIn s = fails(words);
+    s.answer = -1;
     return s;
 }
 StandIn absent() {
@@ -149,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                  -1,
                  "A: No X display answers. C: it said no. D: the window could not be opened.",
                  {1, 0, 1, 1}},
+        OpenCase{"AnyAnswerButOneIsAFailure",
+                 {fails_badly("No thread."), fails("No display.")},
+                 -1,
+                 "A: No thread. B: No display.",
+                 {1, 1}},
         OpenCase{"NoneThatCanServe",
                  {absent(), absent()},
                  -1,
