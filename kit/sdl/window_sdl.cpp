@@ -46,7 +46,6 @@ std::string open_window(SdlWindow& w) {
     if (init_video() != 0) return SDL_GetError();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!real_window_system(driver)) return no_window_system(driver);
-    w.window_system_answered = true;
     w.repaint_event.store(SDL_RegisterEvents(1));
     w.window = SDL_CreateWindow(w.title.c_str(), w.left, w.top, PICTURE_W, PICTURE_H,
                                 window_flags(w, driver));

@@ -25,9 +25,6 @@ struct SdlWindow {
     // Shared with the main thread: drawing pushes one repaint event until it is served.
     std::atomic<Uint32> repaint_event{0}; // 0 until the window thread has registered it
     std::atomic<bool> repaint_pending{false};
-    // Told the main thread with the opening's outcome: a driver that shows windows started, so a
-    // failure is the window's, not the lack of a window system.
-    bool window_system_answered = false;
 
     // The window thread's alone.
     SDL_Window* window = nullptr;

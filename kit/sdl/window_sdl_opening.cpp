@@ -46,17 +46,17 @@ int sdl_open(int left, int top, const char* title, int close_ends_process, char*
         w.close_ends_process = close_ends_process != 0;
     } catch (const std::bad_alloc&) {
         backend_tell("Out of memory while the window opened.", why, why_size);
-        return -1;
+        return 0;
     }
     // The window thread, and the threads SDL starts from it, take no signals.
     std::string words;
     if (!thread_start_masked(window_thread, nullptr, &words)) {
         backend_tell("The window could not be opened: " + words + ".", why, why_size);
-        return -1;
+        return 0;
     }
     if (await_opening(w.opening, &words)) return 1;
     backend_tell(words, why, why_size);
-    return w.window_system_answered ? -1 : 0;
+    return 0;
 }
 
 void sdl_present() {

@@ -349,10 +349,9 @@ int wayland_open(int, int, const char* title, int close_ends_process, char* why,
     if (!wakeup_make(w.wake, &words) || !thread_start_masked(window_thread, nullptr, &words)) {
         wakeup_close(w.wake);
         backend_tell("The Wayland window could not be opened: " + words + ".", why, why_size);
-        return -1; // no other backend would have a thread either
+        return 0;
     }
     if (await_opening(w.opening, &words)) return 1;
-    // Whatever failed on this compositor, SDL's window may still be shown there.
     backend_tell(words, why, why_size);
     return 0;
 }

@@ -10,9 +10,8 @@ struct VelmoraCore;
 void wayland_use_core(const VelmoraCore& core);
 // A Wayland socket is there to try.
 int wayland_can_serve();
-// Opens the window and serves it until the process ends: 1. When it cannot, nothing is left of the
-// attempt and why says what failed: 0, for SDL's window to be tried on the same compositor; -1
-// when no thread could be had.
+// Opens the window and serves it until the process ends: 1. When it cannot, 0 with why, and
+// nothing is left of the attempt, so that another backend (SDL's window) may be tried.
 int wayland_open(int left, int top, const char* title, int close_ends_process, char* why,
                  std::size_t why_size);
 void wayland_present(); // from any thread: show what was drawn, soon
