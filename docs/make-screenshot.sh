@@ -30,7 +30,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 support=tests/support
 # shellcheck disable=SC2046 # pkg-config's flags are words
-g++ -std=c++20 -O1 -I"$root" -o "$scratch/screenshot_session" docs/screenshot_session.cpp \
+g++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -I"$root" -o "$scratch/screenshot_session" docs/screenshot_session.cpp \
   "$support/xserver.cpp" "$support/xvfb.cpp" "$support/process.cpp" \
   "$support/test_support.cpp" "$support/shot_png.cpp" \
   $(pkg-config --cflags --libs x11 xtst libpng) -lutil -pthread

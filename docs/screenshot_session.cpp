@@ -9,11 +9,10 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,54 +86,15 @@ Window frame_of(Display* d, Window w) {
     }
 }
 
-// The picture menu's popup: a viewable override-redirect window typed as a popup menu; 0 when
-// none is shown.
-Window shown_menu(XServer& x) {
-    Display* d = x.display();
-    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom menu = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(d, x.root(), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
-            !a.override_redirect)
-            continue;
-        Atom got = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], type, 0, 1, False, XA_ATOM, &got, &format, &n,
-                               &after, &data) == Success &&
-            data && n == 1 && *reinterpret_cast<Atom*>(data) == menu)
-            found = children[i];
-        if (data) XFree(data);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// Until the menu is shown and drawn (its border at its corner: the whole menu is put at once),
-// or, with false, until it is gone.
-void await_menu(XServer& x, bool shown) {
-    constexpr std::uint32_t MENU_BORDER = 0x7A7A7A; // kit/menu.cpp's colour
-    for (long end = now_ms() + STEP_MS; now_ms() < end; sleep_ms(20)) {
-        const Window m = shown_menu(x);
-        if (!shown && !m) return;
-        if (shown && m) {
-            const Rect r = x.client_area(m);
-            if (x.pixel(r.x, r.y) == MENU_BORDER) return;
-        }
-    }
-    throw std::runtime_error(shown ? "no picture menu shown" : "the picture menu stays");
-}
-
-// Until the window shows the pixel in that colour: it paints after the drawing call returns.
+// Until the window shows the pixel in that colour: it paints after the drawing call returns, and
+// the menu after the press that opens it.
 void await_pixel(XServer& x, const Rect& area, int px, int py, std::uint32_t rgb) {
     for (long end = now_ms() + STEP_MS; now_ms() < end; sleep_ms(20))
         if (x.pixel(area.x + px, area.y + py) == rgb) return;
-    throw std::runtime_error("the window does not show the drawing");
+    char what[80];
+    std::snprintf(what, sizeof what, "the window never shows 0x%06X at (%d, %d)", unsigned(rgb), px,
+                  py);
+    throw std::runtime_error(what);
 }
 
 // The editor at its console, and what a terminal would show of it: its standard output and
@@ -210,7 +170,7 @@ int run(const std::string& velmora, const std::string& config, const std::string
     if (!app.wait_output(PROMPT, STEP_MS))
         throw std::runtime_error("no command prompt: " + app.out() + app.err());
     const Window win = await_client(x, WINDOW_TITLE);
-    Session s{app, x, x.client_area(win)};
+    Session s{app, x, x.client_area(win), "", 0, 0};
     s.take();
 
     s.colour(14);
@@ -230,13 +190,16 @@ int run(const std::string& velmora, const std::string& config, const std::string
     s.pick(40, 420, echo(1, 40, 420) + "Removido: L 40,420,600,40,12\n" + PROMPT);
 
     await_pixel(x, s.area, 600, 40, rgb_of(12)); // the line's end, the last thing drawn
-    // The picture menu, opened by the right button in an empty part of the picture.
+    // The picture menu, opened by the right button in an empty part of the picture, its corner at
+    // the pointer: drawn once its border shows there (the whole menu is put at once), gone once
+    // the picture's black is back.
+    constexpr std::uint32_t MENU_BORDER = 0x7A7A7A; // kit/menu.cpp's colour
     x.click(s.area.x + 420, s.area.y + 300, 3);
-    await_menu(x, true);
+    await_pixel(x, s.area, 420, 300, MENU_BORDER);
     const Rect frame = x.client_area(frame_of(x.display(), win));
     if (!save_png(png, x.grab(frame))) throw std::runtime_error("cannot write " + png);
     x.key("Escape");
-    await_menu(x, false);
+    await_pixel(x, s.area, 420, 300, rgb_of(0));
 
     s.say("f\n", CONFIRM);
     s.say("s\n", PAUSE_PROMPT);
