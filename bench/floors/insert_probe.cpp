@@ -152,7 +152,9 @@ int main(int argc, char** argv) {
     if (start_piped(argv[1], child_argv, &child_in, &child_out) < 0) fail("cannot start it");
     const std::string path = "/proc/" + std::to_string(probe_child) + "/syscall";
     main_syscall = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (main_syscall < 0) fail("cannot read " + path);
+    char probe[256];
+    if (main_syscall < 0 || pread(main_syscall, probe, sizeof probe, 0) <= 0)
+        fail("cannot read " + path);
     await_output(velmora ? PROMPT : "ready\n", 0);
     const Window w = find_window(d, "Windows BGI");
     if (!w) fail("window not found");
