@@ -7,7 +7,7 @@
 // A press is made only once the pick waits for it: the editor forgets presses made before its
 // pick begins, and the echo of the point before comes out just before that. The pick waits once
 // the program's main thread sleeps in a system call, and not on a lock (a lock is taken on the
-// way to the wait). Both programs are paced the same way.
+// way to the wait; see await_wait). Both programs are paced the same way.
 //
 // Every echo is awaited byte for byte; at the end the program's echoes (the floor's whole output
 // after "ready", velmora's "Selecionando" lines) must be exactly those expected, and their FNV-1a
@@ -67,33 +67,59 @@ void say(const char* text) {
     if (write(child_in, text, std::strlen(text)) < 0) fail("write");
 }
 
-int main_syscall = -1; // /proc/PID/syscall of the child's main thread
+int main_syscall = -1;   // /proc/PID/syscall of the child's main thread
+int main_schedstat = -1; // /proc/PID/task/PID/schedstat: its third figure counts its runs
 
-// Whether the main thread sleeps in a system call that is no lock's wait (a futex FUTEX_WAIT
-// is a mutex's; a condition variable waits with FUTEX_WAIT_BITSET) and no pipe's read or write.
-bool main_thread_waits() {
+enum class MainThread { BUSY, ON_A_LOCK, WAITING };
+
+// Where the main thread is: asleep in a system call that is no pipe's read or write is a wait,
+// unless it is a futex FUTEX_WAIT, which a mutex takes (a condition variable waits with
+// FUTEX_WAIT_BITSET); `line` receives what /proc said.
+MainThread main_thread(std::string* line) {
     char buf[256];
     const ssize_t n = pread(main_syscall, buf, sizeof buf - 1, 0);
-    if (n <= 0) return false;
+    if (n <= 0) return MainThread::BUSY;
     buf[n] = '\0';
+    line->assign(buf);
     long nr = -1;
     unsigned long arg1 = 0, arg2 = 0;
     // "running" while on a processor or runnable; "-1 ..." when asleep outside a system call.
-    if (std::sscanf(buf, "%ld %lx %lx", &nr, &arg1, &arg2) < 1 || nr < 0) return false;
-    if (nr == SYS_read || nr == SYS_write || nr == SYS_readv || nr == SYS_writev) return false;
-    if (nr == SYS_futex && (arg2 & FUTEX_CMD_MASK) == FUTEX_WAIT) return false;
-    return true;
+    if (std::sscanf(buf, "%ld %lx %lx", &nr, &arg1, &arg2) < 1 || nr < 0) return MainThread::BUSY;
+    if (nr == SYS_read || nr == SYS_write || nr == SYS_readv || nr == SYS_writev)
+        return MainThread::BUSY;
+    if (nr == SYS_futex && (arg2 & FUTEX_CMD_MASK) == FUTEX_WAIT) return MainThread::ON_A_LOCK;
+    return MainThread::WAITING;
 }
 
+std::string main_runs() {
+    char buf[128];
+    const ssize_t n = pread(main_schedstat, buf, sizeof buf - 1, 0);
+    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+}
+
+// Until the main thread waits. A plain FUTEX_WAIT is a lock's, passed in microseconds; one that
+// holds 2 ms without a run between is taken for the wait (an atomic's wait looks the same).
 void await_wait() {
     const double until = now_ms() + 5000;
-    while (!main_thread_waits())
-        if (now_ms() > until) {
-            char buf[256] = "";
-            const ssize_t n = pread(main_syscall, buf, sizeof buf - 1, 0);
-            fail("the main thread did not come to its wait; it is at: " +
-                 std::string(buf, n > 0 ? std::size_t(n) : 0));
+    std::string line, held_line, held_runs;
+    double held_since = -1;
+    for (;;) {
+        const MainThread m = main_thread(&line);
+        if (m == MainThread::WAITING) return;
+        if (m == MainThread::ON_A_LOCK) {
+            const std::string runs = main_runs();
+            if (held_since < 0 || line != held_line || runs != held_runs) {
+                held_line = line;
+                held_runs = runs;
+                held_since = now_ms();
+            } else if (now_ms() - held_since >= 2) {
+                return;
+            }
+        } else {
+            held_since = -1;
         }
+        if (now_ms() > until) fail("the main thread did not come to its wait; it is at: " + line);
+    }
 }
 
 std::string echo_text(int point, int x, int y) {
@@ -151,10 +177,14 @@ int main(int argc, char** argv) {
     char* const child_argv[] = {argv[3], nullptr};
     if (start_piped(argv[1], child_argv, &child_in, &child_out) < 0) fail("cannot start it");
     const std::string path = "/proc/" + std::to_string(probe_child) + "/syscall";
+    const std::string stats = "/proc/" + std::to_string(probe_child) + "/task/" +
+                              std::to_string(probe_child) + "/schedstat";
     main_syscall = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    main_schedstat = open(stats.c_str(), O_RDONLY | O_CLOEXEC);
     char probe[256];
     if (main_syscall < 0 || pread(main_syscall, probe, sizeof probe, 0) <= 0)
         fail("cannot read " + path);
+    if (main_schedstat < 0 || main_runs().empty()) fail("cannot read " + stats);
     await_output(velmora ? PROMPT : "ready\n", 0);
     const Window w = find_window(d, "Windows BGI");
     if (!w) fail("window not found");
