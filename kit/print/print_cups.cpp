@@ -115,10 +115,9 @@ std::string server_name() {
 }
 
 // Whether a step failed for want of the server (gone, or silent past the deadline) rather than
-// by its answer.
+// by its answer: the connection itself failed.
 bool unanswered(const Server& server) {
-    return server.overdue || !server.http || httpError(server.http) != 0 ||
-           cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    return server.overdue || !server.http || httpError(server.http) != 0;
 }
 
 std::string silent_server() {

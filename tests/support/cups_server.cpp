@@ -248,6 +248,8 @@ struct HeldSocket::Relay {
     struct Link {
         int client, server = -1;
         bool spoke = false;
+        int requests = 0; // begun by the client since its release
+        bool cut = false; // hung up on at a request past those allowed
     };
     std::string server_path;
     int listener = -1;
@@ -255,6 +257,8 @@ struct HeldSocket::Relay {
     std::mutex lock;
     std::condition_variable changed;
     bool released = false, stopping = false, spoke = false;
+    int requests_passed = -1; // once released: how many requests a connection may begin, or all
+    bool dead = false;        // a connection was hung up on: later ones are too, at once
     std::vector<Link> links;
     std::thread thread;
 
@@ -268,11 +272,18 @@ struct HeldSocket::Relay {
         return -1;
     }
 
-    // Copies what is there; false when either side has ended.
-    static bool pass(int from, int to) {
+    // Copies what is there; false when either side has ended, or when a client (`counted`) begins
+    // a request past the `allowed` ones. libcups sends a request only once the one before it
+    // has been answered, so a request begins a read: "POST ", IPP's only method.
+    static bool pass(int from, int to, Link* counted = nullptr, int allowed = -1) {
         char buf[65536];
         const ssize_t n = read(from, buf, sizeof buf);
         if (n <= 0) return false;
+        if (counted && n >= 5 && std::memcmp(buf, "POST ", 5) == 0 && allowed >= 0 &&
+            ++counted->requests > allowed) {
+            counted->cut = true;
+            return false;
+        }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = write(to, buf + done, std::size_t(n - done));
             if (w <= 0) return false;
@@ -284,10 +295,12 @@ struct HeldSocket::Relay {
     void run() {
         for (;;) {
             bool now_released;
+            int allowed;
             {
                 std::lock_guard<std::mutex> g(lock);
                 if (stopping) return;
                 now_released = released;
+                allowed = requests_passed;
             }
             if (now_released)
                 for (Link& l : links)
@@ -315,7 +328,7 @@ struct HeldSocket::Relay {
                     spoke = true;
                     changed.notify_all();
                 } else if (from_client) {
-                    open = pass(l.client, l.server);
+                    open = pass(l.client, l.server, &l, allowed);
                 }
                 if (open && from_server) open = pass(l.server, l.client);
                 if (open && now_released && l.server < 0) open = false; // no server to pass to
@@ -325,11 +338,24 @@ struct HeldSocket::Relay {
                     close(l.client);
                     if (l.server >= 0) close(l.server);
                 }
+                if (l.cut) {
+                    std::lock_guard<std::mutex> g(lock);
+                    dead = true;
+                }
             }
             links = kept;
             if (fds[0].revents & POLLIN) {
                 const int c = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (c >= 0) links.push_back({c});
+                bool now_dead;
+                {
+                    std::lock_guard<std::mutex> g(lock);
+                    now_dead = dead;
+                }
+                // A dead server's socket: a client that tries again is hung up on at once.
+                if (c >= 0 && now_dead)
+                    close(c);
+                else if (c >= 0)
+                    links.push_back({c});
             }
         }
     }
@@ -375,11 +401,13 @@ bool HeldSocket::await_client(int timeout_ms) {
     return r.changed.wait_for(g, std::chrono::milliseconds(timeout_ms), [&] { return r.spoke; });
 }
 
-void HeldSocket::release() {
+void HeldSocket::release(int requests) {
     Relay& r = *relay_;
     {
         std::lock_guard<std::mutex> g(r.lock);
         r.released = true;
+        r.requests_passed = requests;
+        r.dead = false;
     }
     (void)!write(r.wake[1], "r", 1);
 }

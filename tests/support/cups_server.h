@@ -84,7 +84,8 @@ class CupsServer {
 
 // A stand-in for the server's socket that holds every client until released: the test knows a
 // client has reached its server, and that it waits for an answer that has not come, without
-// guessing at times. Released, it passes every connection on to the real server.
+// guessing at times; never released, it is a server that takes connections and never answers.
+// Released, it passes every connection on to the real server.
 class HeldSocket {
   public:
     HeldSocket(const std::string& path, const std::string& server);
@@ -94,8 +95,10 @@ class HeldSocket {
 
     // Until a client has connected and sent its first bytes; false on time-out.
     bool await_client(int timeout_ms);
-    // From now on, each client's bytes go to the server and back.
-    void release();
+    // From now on, each client's bytes go to the server and back. With `requests` (0 or more),
+    // a connection is hung up on as its client begins the request after that many, and every
+    // connection after it at once, as a server that dies in the middle of a job leaves them.
+    void release(int requests = -1);
 
   private:
     struct Relay;

@@ -359,6 +359,29 @@ TEST_F(PicturePrint, ASilentServerIsGivenUpInTimeAndPicksGoOnMeanwhile) {
     EXPECT_EQ(app->err(), "Picture not printed: the print server " + silent + " does not answer\n");
 }
 
+// A server that dies in the middle of the conversation: once the destination is found, once it
+// has described itself, once the job is made. The line says that the server does not answer.
+TEST_F(PicturePrint, AServerThatHangsUpMidwayDoesNotAnswer) {
+    ASSERT_TRUE(cups.started()) << cups.failure();
+    std::string why;
+    ASSERT_TRUE(cups.add_queue(QUEUE, CUPS_A4, &why)) << why;
+    ASSERT_TRUE(cups.set_default(QUEUE, &why)) << why;
+    const std::string path = scratch.file("dying.sock");
+    HeldSocket dying(path, cups.socket());
+    ASSERT_NO_FATAL_FAILURE(start(cups.client_env(path)));
+    // The print's requests: the default destination, its description, the job, the page.
+    for (int answered = 1; answered <= 3; ++answered) {
+        SCOPED_TRACE("hung up after request " + std::to_string(answered));
+        dying.release(answered);
+        const std::size_t from = app->err().size();
+        x->focus(win);
+        type_keys({XK_Control_L, XK_p});
+        ASSERT_TRUE(app->wait_error("\n", WAIT_MS, from)) << "no line on stderr";
+        EXPECT_EQ(app->err().substr(from),
+                  "Picture not printed: the print server " + path + " does not answer\n");
+    }
+}
+
 // A job whose server has not answered yet stalls neither picks nor repaints; once the server
 // answers, the page is the picture as it was when the key was pressed.
 TEST_F(PicturePrint, APickEndsWhileAJobWaitsForItsServer) {
