@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* CUPSD = "/usr/sbin/cupsd";
 constexpr const char* LPADMIN = "/usr/sbin/lpadmin";
+constexpr const char* CUPSREJECT = "/usr/sbin/cupsreject";
 constexpr const char* CUPS_PDF_PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 constexpr const char* GHOSTSCRIPT = "/usr/bin/gs";
 
@@ -148,11 +149,13 @@ std::vector<std::string> CupsServer::client_env(const std::string& server) const
             "PAPERCONF=" + papersize_file()};
 }
 
-bool CupsServer::admin(const std::vector<std::string>& args, std::string* why) {
-    Child lpadmin(LPADMIN, root_.path, client_env(), args);
-    const int status = lpadmin.wait_exit(20000);
+bool CupsServer::admin(const std::vector<std::string>& args, std::string* why,
+                       const char* program) {
+    if (!program) program = LPADMIN;
+    Child tool(program, root_.path, client_env(), args);
+    const int status = tool.wait_exit(20000);
     if (status == 0) return true;
-    *why = "lpadmin exited with " + std::to_string(status) + ": " + lpadmin.err();
+    *why = std::string(program) + " exited with " + std::to_string(status) + ": " + tool.err();
     return false;
 }
 
@@ -182,6 +185,10 @@ bool CupsServer::add_pdf_queue(const std::string& name, const CupsPaper& paper, 
 
 bool CupsServer::set_default(const std::string& name, std::string* why) {
     return admin({"-d", name}, why);
+}
+
+bool CupsServer::refuse_jobs(const std::string& name, std::string* why) {
+    return admin({name}, why, CUPSREJECT);
 }
 
 bool CupsServer::set_paper(const std::string& name, const CupsPaper& paper, std::string* why) {

@@ -59,6 +59,8 @@ class CupsServer {
     bool add_pdf_queue(const std::string& name, const CupsPaper& paper, std::string* why);
     bool set_default(const std::string& name, std::string* why);
     bool set_paper(const std::string& name, const CupsPaper& paper, std::string* why);
+    // The queue takes no more jobs (cupsreject): the server refuses them.
+    bool refuse_jobs(const std::string& name, std::string* why);
 
     // Waits until the job's file is kept; its path, or "" on time-out.
     std::string await_job(int job, int timeout_ms);
@@ -71,7 +73,9 @@ class CupsServer {
     void kill();
 
   private:
-    bool admin(const std::vector<std::string>& args, std::string* why);
+    // Runs lpadmin, or that other administration program, with these arguments.
+    bool admin(const std::vector<std::string>& args, std::string* why,
+               const char* program = nullptr);
     // Until `ready` holds, reading the jobs directory's events as they come; false on time-out.
     bool await_event(const std::function<bool()>& ready, int timeout_ms);
 

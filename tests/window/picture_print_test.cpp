@@ -333,6 +333,23 @@ TEST_F(PicturePrint, WithoutADestinationTheReasonIsGivenAndTheEditorGoesOn) {
     }
 }
 
+// A job the server refuses is said in its words: the server did answer.
+TEST_F(PicturePrint, AJobTheServerRefusesIsSaidInItsWords) {
+    ASSERT_TRUE(cups.started()) << cups.failure();
+    std::string why;
+    ASSERT_TRUE(cups.add_queue(QUEUE, CUPS_A4, &why)) << why;
+    ASSERT_TRUE(cups.set_default(QUEUE, &why)) << why;
+    ASSERT_TRUE(cups.refuse_jobs(QUEUE, &why)) << why;
+    ASSERT_NO_FATAL_FAILURE(start(cups.client_env()));
+    x->focus(win);
+    type_keys({XK_Control_L, XK_p});
+    ASSERT_TRUE(app->wait_error("\n", WAIT_MS)) << "no line on stderr";
+    EXPECT_TRUE(
+        std::regex_match(app->err(), std::regex(std::string("Picture not printed: ") + QUEUE +
+                                                " refused the job: .*" + QUEUE + ".*\n")))
+        << app->err();
+}
+
 // A server that takes the connection and never answers: the print gives up within its bound (the
 // whole conversation with the server has 15 s), says so naming the server, and the editor's
 // picks are answered meanwhile, the print being on the kit's own thread.
