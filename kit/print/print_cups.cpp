@@ -110,7 +110,9 @@ bool connect_server(Server* server) {
 std::string server_name() {
     const std::string host = cupsServer();
     if (host.empty() || host[0] == '/') return host;
-    const std::string name = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    // An IPv6 address in brackets, as CUPS_SERVER writes it.
+    const bool bare_ipv6 = host.find(':') != std::string::npos && host[0] != '[';
+    const std::string name = bare_ipv6 ? "[" + host + "]" : host;
     return name + ":" + std::to_string(ippPort());
 }
 
