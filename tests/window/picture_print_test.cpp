@@ -144,13 +144,25 @@ class PicturePrint : public EditorWindow {
         return std::stoi(m[1]);
     }
 
-    // The editor on the tests' CUPS, whose one queue, on A4, is the default destination; the
-    // picture drawn.
-    void start_printing() {
+    // The drawing finished and saved, and the editor ended as a whole run ends.
+    void finish() {
+        ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
+        app->close_input();
+        EXPECT_EQ(app->wait_exit(5000), 1) << app->err();
+    }
+
+    // The tests' CUPS with one queue, on A4, the default destination.
+    void default_queue() {
         ASSERT_TRUE(cups.started()) << cups.failure();
         std::string why;
         ASSERT_TRUE(cups.add_queue(QUEUE, CUPS_A4, &why)) << why;
         ASSERT_TRUE(cups.set_default(QUEUE, &why)) << why;
+    }
+
+    // The editor on the tests' CUPS, whose one queue, on A4, is the default destination; the
+    // picture drawn.
+    void start_printing() {
+        ASSERT_NO_FATAL_FAILURE(default_queue());
         ASSERT_NO_FATAL_FAILURE(start(cups.client_env()));
         ASSERT_NO_FATAL_FAILURE(draw());
     }
@@ -195,9 +207,7 @@ TEST_F(PicturePrint, EachKeyPrintsItsWidthAtTheTopCentreOfTheDefaultPaper) {
         ASSERT_NO_FATAL_FAILURE(expect_printed(from, c.paper, c.thirds, shown));
     }
     EXPECT_EQ(app->out(), console) << "printing wrote on the console";
-    ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
-    app->close_input();
-    EXPECT_EQ(app->wait_exit(5000), 1) << app->err();
+    ASSERT_NO_FATAL_FAILURE(finish());
 }
 
 // CUPS-PDF queues with the driver's own PPD, one at its A4 default, one set to US Letter: the page
@@ -262,9 +272,7 @@ TEST_F(PicturePrint, AQueueThatNamesNoPaperPrintsOnTheSystemsPaper) {
         x->focus(win);
         type_keys({XK_Control_L, XK_p});
         ASSERT_NO_FATAL_FAILURE(expect_printed(0, c.paper, 3, shown));
-        ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
-        app->close_input();
-        EXPECT_EQ(app->wait_exit(5000), 1) << app->err();
+        ASSERT_NO_FATAL_FAILURE(finish());
         app.reset();
     }
 }
@@ -272,10 +280,7 @@ TEST_F(PicturePrint, AQueueThatNamesNoPaperPrintsOnTheSystemsPaper) {
 // Control with anything but 1, 2 and P, or 1, 2 and P with more than Control, prints nothing:
 // keys are served in order, so once Ctrl+P has answered every chord before it has been seen.
 TEST_F(PicturePrint, OnlyControlWithOneTwoOrPPrints) {
-    ASSERT_TRUE(cups.started()) << cups.failure();
-    std::string why;
-    ASSERT_TRUE(cups.add_queue(QUEUE, CUPS_A4, &why)) << why;
-    ASSERT_TRUE(cups.set_default(QUEUE, &why)) << why;
+    ASSERT_NO_FATAL_FAILURE(default_queue());
     ASSERT_NO_FATAL_FAILURE(start(cups.client_env()));
     x->focus(win);
     type_keys({XK_p});
@@ -326,19 +331,15 @@ TEST_F(PicturePrint, WithoutADestinationTheReasonIsGivenAndTheEditorGoesOn) {
         ASSERT_TRUE(app->wait_error("\n", WAIT_MS)) << "no line on stderr";
         EXPECT_EQ(app->err(), c.line);
         ASSERT_TRUE(insert('L', 10, 10, 200, 100, 15)) << "the editor stopped after the failure";
-        ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
-        app->close_input();
-        EXPECT_EQ(app->wait_exit(5000), 1) << app->err();
+        ASSERT_NO_FATAL_FAILURE(finish());
         app.reset();
     }
 }
 
 // A job the server refuses is said in its words: the server did answer.
 TEST_F(PicturePrint, AJobTheServerRefusesIsSaidInItsWords) {
-    ASSERT_TRUE(cups.started()) << cups.failure();
+    ASSERT_NO_FATAL_FAILURE(default_queue());
     std::string why;
-    ASSERT_TRUE(cups.add_queue(QUEUE, CUPS_A4, &why)) << why;
-    ASSERT_TRUE(cups.set_default(QUEUE, &why)) << why;
     ASSERT_TRUE(cups.refuse_jobs(QUEUE, &why)) << why;
     ASSERT_NO_FATAL_FAILURE(start(cups.client_env()));
     x->focus(win);
@@ -379,10 +380,7 @@ TEST_F(PicturePrint, ASilentServerIsGivenUpInTimeAndPicksGoOnMeanwhile) {
 // A server that dies in the middle of the conversation: once the destination is found, once it
 // has described itself, once the job is made. The line says that the server does not answer.
 TEST_F(PicturePrint, AServerThatHangsUpMidwayDoesNotAnswer) {
-    ASSERT_TRUE(cups.started()) << cups.failure();
-    std::string why;
-    ASSERT_TRUE(cups.add_queue(QUEUE, CUPS_A4, &why)) << why;
-    ASSERT_TRUE(cups.set_default(QUEUE, &why)) << why;
+    ASSERT_NO_FATAL_FAILURE(default_queue());
     const std::string path = scratch.file("dying.sock");
     HeldSocket dying(path, cups.socket());
     ASSERT_NO_FATAL_FAILURE(start(cups.client_env(path)));
@@ -402,10 +400,7 @@ TEST_F(PicturePrint, AServerThatHangsUpMidwayDoesNotAnswer) {
 // A job whose server has not answered yet stalls neither picks nor repaints; once the server
 // answers, the page is the picture as it was when the key was pressed.
 TEST_F(PicturePrint, APickEndsWhileAJobWaitsForItsServer) {
-    ASSERT_TRUE(cups.started()) << cups.failure();
-    std::string why;
-    ASSERT_TRUE(cups.add_queue(QUEUE, CUPS_A4, &why)) << why;
-    ASSERT_TRUE(cups.set_default(QUEUE, &why)) << why;
+    ASSERT_NO_FATAL_FAILURE(default_queue());
     const std::string held_path = scratch.file("held.sock");
     HeldSocket held(held_path, cups.socket());
     ASSERT_NO_FATAL_FAILURE(start(cups.client_env(held_path)));
