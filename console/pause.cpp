@@ -28,11 +28,6 @@ void restaura_terminal() {
     terminal_alterado = 0;
 }
 
-// The window can end the process while we wait: quick_exit runs this.
-void restaura_ao_sair() {
-    restaura_terminal();
-}
-
 // The actions the wait replaced, by signal number; only default actions are replaced, so a
 // signal ignored since the start (nohup) stays ignored.
 TakenOver tratadores;
@@ -71,10 +66,6 @@ void instala_tratadores() {
     take_over_if_default(tratadores, SIGTSTP, suspende);
 }
 
-void remove_tratadores() {
-    give_back(tratadores);
-}
-
 // A line from a pipe or a file: the rest of a line already begun is not the answer.
 void espera_linha() {
     if (linha_iniciada() && !descarta_linha(stdin)) return;
@@ -86,8 +77,9 @@ void espera_tecla() {
         espera_linha();
         return;
     }
+    // The window can end the process while we wait: quick_exit gives the terminal back.
     static bool registrado = false;
-    if (!registrado) registrado = at_quick_exit(restaura_ao_sair) == 0;
+    if (!registrado) registrado = at_quick_exit(restaura_terminal) == 0;
 
     terminal_bruto = terminal_original;
     terminal_bruto.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -108,7 +100,7 @@ void espera_tecla() {
 
     // TCSAFLUSH also drops the rest of a key that sends several bytes.
     restaura_terminal();
-    remove_tratadores();
+    give_back(tratadores);
 }
 
 } // namespace

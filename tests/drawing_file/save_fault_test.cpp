@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sys/leftovers.h"
+#include "sys/temporary_names.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/fault_point.h"
 #include "tests/support/test_support.h"
