@@ -105,9 +105,8 @@ void espera_tecla() {
 
 } // namespace
 
-void pausa_shell(const char* comando) {
+void pausa_shell() {
     std::fflush(stdout);
-    (void)comando; // "Pause" and "PAUSE" wait alike here
     std::fputs(AVISO_PAUSA, stdout);
     std::fflush(stdout);
     if (isatty(STDIN_FILENO))

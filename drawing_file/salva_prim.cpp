@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void falha_escrita() {
     std::printf(">> Erro na escrita do arquivo de desenho!\n\n");
-    pausa_shell("Pause");
+    pausa_shell(); // the shell's "Pause"
     std::exit(0);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void aborta_execucao() {
     std::printf("Abortando execucao...\n");
-    pausa_shell("Pause");
+    pausa_shell(); // the shell's "Pause"
     std::exit(0);
 }
 
@@ -57,6 +57,6 @@ int main() {
     salva_prim(TotPrim);
 
     std::printf("\n");
-    pausa_shell("PAUSE");
+    pausa_shell(); // the shell's "PAUSE"
     return 1;
 }

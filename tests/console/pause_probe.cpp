@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             end_early();
         }).detach();
     }
-    pausa_shell("PAUSE");
+    pausa_shell();
     std::printf("[fim]\n");
     return 0;
 }
