@@ -73,6 +73,6 @@ int main(int argc, char** argv) {
         }).detach();
     }
     pausa_shell();
-    std::printf("[fim]\n");
+    std::printf("[end]\n");
     return 0;
 }
