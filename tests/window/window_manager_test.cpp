@@ -72,6 +72,22 @@ bool has_keyboard(XServer& x, Window w) {
     return got;
 }
 
+// Until no client holds the pointer: a window manager may keep it after a press on its frame (for
+// a double-click time, or a move), and a press meanwhile goes to the manager. Looked at often:
+// no event tells it.
+bool await_pointer_free(XServer& x, int timeout_ms) {
+    Display* d = x.display();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (XGrabPointer(d, x.root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) !=
+           GrabSuccess) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        sleep_ms(10);
+    }
+    XUngrabPointer(d, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
 } // namespace
 
 class UnderWindowManager : public EditorWindow, public ::testing::WithParamInterface<const char*> {
@@ -257,16 +273,19 @@ TEST_P(UnderWindowManager, PicksMinimisesAndClosesThroughTheFrame) {
     ASSERT_TRUE(say("L\n", HINT));
     const Rect frame = ewmh::frame_extents(*x, win);
     ASSERT_GT(frame.y, 0) << "no title bar";
-    // Apart by more than a double-click time, which would shade or maximise the window.
-    for (int at : {200, 320}) {
-        x->click(area.x + at, area.y - frame.y / 2);
-        EXPECT_TRUE(quiet(400)) << "a title-bar press ended the pick";
-    }
+    // The title-bar presses come before the press that must end the pick, so its point says
+    // which ended it.
+    const std::size_t from = app->out().size();
+    x->click(area.x + 200, area.y - frame.y / 2);
+    sleep_ms(600); // well over a double-click time: a double click would shade or maximise it
+    x->click(area.x + 320, area.y - frame.y / 2);
+    ASSERT_TRUE(await_pointer_free(*x, 5000)) << "the window manager kept the pointer";
 
     ewmh::activate(*x, console);
     ASSERT_TRUE(wait_x(
         x->display(), [&] { return ewmh::active(*x) == console; }, 5000));
     ASSERT_TRUE(pick(100, 50, echo(1, 100, 50))) << "the focusing press did not end the pick";
+    EXPECT_EQ(app->out().substr(from), echo(1, 100, 50)) << "a title-bar press ended the pick";
     ASSERT_TRUE(pick(300, 250, echo(2, 300, 250) + inserted('L', 100, 50, 300, 250, 15) + PROMPT));
     const std::vector<PixelCase> picture = {
         {100, 50, 0xFFFFFF, "line end"}, {300, 250, 0xFFFFFF, "line end"}, {300, 50, 0, "black"}};
