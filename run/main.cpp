@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/pause.h"
+#include "console/terminal.h"
 #include "drawing_file/salva_prim.h"
 #include "editor/command_loop.h"
 #include "run/config.h"
@@ -36,6 +37,7 @@ void cria_tabela() {
 
 int main() {
     prepare_process();
+    prepara_terminal();
     std::printf(">> Velmora v1.0 <<\n");
     std::printf("\n");
     std::printf("Lendo Arquivo de Configuracao...\n");

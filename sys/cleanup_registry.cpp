@@ -1,7 +1,7 @@
-// The temporary names' removal on an early end. A step blocks every signal in its thread and
-// holds the step lock, so a handler never interrupts the lock's holder and may take it itself;
-// the lock is a spin on an atomic, which a signal handler may use. An early end takes the lock
-// for good: the process ends right after, so no step begins again.
+// The temporary names' removal, and the put-rights, on an early end. A step blocks every signal in
+// its thread and holds the step lock, so a handler never interrupts the lock's holder and may take
+// it itself; the lock is a spin on an atomic, which a signal handler may use. An early end takes
+// the lock for good: the process ends right after, so no step begins again.
 #include "sys/cleanup_registry.h"
 
 #include <atomic>
@@ -35,16 +35,28 @@ void lock_steps() {
         sched_yield(); // steps are a few system calls long
 }
 
+// The put-rights noted, in the order noted; each is async-signal-safe.
+constexpr int PUT_RIGHTS = 4;
+std::atomic<void (*)()> put_rights[PUT_RIGHTS];
+
 void remove_noted() {
     for (Place& p : places) {
         if (p.used) unlink(p.name);
         p.used = 0;
     }
+    for (std::atomic<void (*)()>& f : put_rights)
+        if (void (*g)() = f.load()) g();
 }
 
 void at_early_end() {
     lock_steps();
     remove_noted();
+}
+
+// At exit and at quick_exit, once for the process.
+void register_at_ends() {
+    static const bool registered = atexit(at_early_end) == 0 && at_quick_exit(at_early_end) == 0;
+    (void)registered;
 }
 
 void on_ending_signal(int signal) {
@@ -61,8 +73,7 @@ TakenOver taken_over;   // likewise
 } // namespace
 
 void begin_step() {
-    static const bool registered = atexit(at_early_end) == 0 && at_quick_exit(at_early_end) == 0;
-    (void)registered;
+    register_at_ends();
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &mask_before_step);
@@ -88,6 +99,15 @@ int note_temporary(const char* name) {
 
 void forget_temporary(int place) {
     if (place >= 0 && place < PLACES) places[place].used = 0;
+}
+
+bool note_put_right(void (*f)()) {
+    register_at_ends();
+    for (std::atomic<void (*)()>& p : put_rights) {
+        void (*none)() = nullptr;
+        if (p.load() == f || p.compare_exchange_strong(none, f)) return true;
+    }
+    return false;
 }
 
 void take_over_ending_signals() {

@@ -1,6 +1,7 @@
-// The clean-up registry: the one list of temporary names that an early end of the process removes:
-// at exit, at quick_exit, and on the ending signals while a save has taken them over. The safe file
-// writer notes a name before the file exists and forgets it once the name is gone.
+// The clean-up registry: what an early end of the process must set right, at exit, at
+// quick_exit, and on the ending signals while they are taken over. The one list of temporary
+// names to remove, which the safe file writer notes before the file exists and forgets once the
+// name is gone, and a few put-rights of other kinds (the console's terminal).
 #pragma once
 
 // A step that an early end must not cut in two: the ending signals wait in this thread, and an
@@ -15,8 +16,15 @@ int note_temporary(const char* name);
 // Within a step: the name at that place is gone or taken over; -1 is ignored.
 void forget_temporary(int place);
 
-// For the span of a save on a thread that takes signals (the main thread): an ending signal at
-// its default action removes the noted names first, then ends the process as it would have.
-// A signal ignored or handled elsewhere is left as it is. Spans may overlap.
+// Notes a put-right: something other than a name that an early end must set right (the
+// console's terminal). f runs at exit, at quick_exit and on a taken-over ending signal, after
+// the names are removed, so it must be async-signal-safe; noting it twice notes it once.
+// False when there is no room (a few are kept).
+bool note_put_right(void (*f)());
+
+// For the span of a save on a thread that takes signals (the main thread), or of the console's
+// dialogue: an ending signal at its default action removes the noted names and runs the
+// put-rights first, then ends the process as it would have. A signal ignored or handled
+// elsewhere is left as it is. Spans may overlap.
 void take_over_ending_signals();
 void give_back_ending_signals();

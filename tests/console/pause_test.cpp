@@ -61,6 +61,13 @@ struct Terminal : Child {
         termios t{};
         return terminal_settings(&t) && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
     }
+    // Ctrl+S and Ctrl+Q stop and start the output, as they do until the console runs.
+    bool flow_control() const {
+        termios t{};
+        return terminal_settings(&t) && (t.c_iflag & IXON);
+    }
+    // The terminal's own settings: lines, echo and flow control.
+    bool own_settings() const { return line_mode() && flow_control(); }
     // Until the pause has put the terminal in its raw mode (no event tells it: looked at often).
     bool await_raw_mode(int ms) const {
         for (int i = 0; i < ms / 10; ++i, usleep(10000))
@@ -76,10 +83,11 @@ TEST(PauseOnATerminal, TypeAheadDoesNotCountAndTheTerminalIsRestored) {
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
     EXPECT_FALSE(t.wait_output("[end]", 300)) << "type-ahead taken as the key";
     EXPECT_FALSE(t.line_mode()) << "waits for one key, not a line";
+    EXPECT_FALSE(t.flow_control());
     t.type("#");
     EXPECT_TRUE(t.wait_output("[end]", 10000)) << t.out();
     EXPECT_EQ(t.wait_exit(10000), 0);
-    EXPECT_TRUE(t.line_mode());
+    EXPECT_TRUE(t.own_settings());
     EXPECT_EQ(t.out().find('#'), std::string::npos) << "the key is not echoed";
 }
 
@@ -89,7 +97,7 @@ TEST(PauseOnATerminal, TerminalIsRestoredWhenTheProcessEndsDuringTheWait) {
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
     EXPECT_TRUE(t.await_raw_mode(500)) << "the process ended before the pause had begun its wait";
     EXPECT_EQ(t.wait_exit(10000), 0);
-    EXPECT_TRUE(t.line_mode());
+    EXPECT_TRUE(t.own_settings());
 }
 
 // ThreadSanitizer's runtime takes every signal first and hands it on later; at times one sent
@@ -111,7 +119,7 @@ TEST(PauseUnderSignals, EveryEndingSignalGivesTheTerminalBack) {
         ASSERT_TRUE(t.await_raw_mode(2000));
         kill(t.pid(), sig);
         EXPECT_EQ(t.wait_exit(10000), 128 + sig);
-        EXPECT_TRUE(t.line_mode()) << "the terminal was left raw";
+        EXPECT_TRUE(t.own_settings()) << "the terminal was left raw";
     }
 }
 
@@ -140,15 +148,16 @@ TEST(PauseUnderSignals, AStopGivesTheTerminalBackAndTheWaitGoesOnAfterTheContinu
     ASSERT_TRUE(t.await_raw_mode(2000));
     t.type("\x1a"); // the terminal's suspend character
     ASSERT_TRUE(t.wait_output("[stopped " + std::to_string(SIGTSTP) + "]", 10000)) << t.out();
-    EXPECT_TRUE(t.line_mode()) << "the terminal stayed raw while stopped";
+    EXPECT_TRUE(t.own_settings()) << "the terminal stayed raw while stopped";
     kill(job, SIGCONT);
     ASSERT_TRUE(t.await_raw_mode(2000)) << "the wait did not take the terminal up again";
+    EXPECT_FALSE(t.flow_control()) << "flow control came back with the continue";
     const std::size_t before = t.out().size();
     t.type("#");
     EXPECT_TRUE(t.wait_output("[end]", 10000)) << t.out();
     EXPECT_EQ(t.wait_exit(10000), 0);
     EXPECT_EQ(t.out().find('#', before), std::string::npos) << "the key was echoed";
-    EXPECT_TRUE(t.line_mode());
+    EXPECT_TRUE(t.own_settings());
 }
 
 } // namespace
