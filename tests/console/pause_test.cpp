@@ -26,17 +26,16 @@ TEST(PauseFromAPipe, ReturnsAtOnceWhenTheInputHasEnded) {
     }
 }
 
+// The token read after the pause says which line the pause took.
 TEST(PauseFromAPipe, WaitsForAFreshLineNotTheRestOfOneAlreadyBegun) {
     TempDir dir;
     for (const char* answer : {"S and more\n", "S\n", "S\r\n"}) {
-        Child probe(PAUSE_PROBE_BIN, dir.path, {}, {"token"});
-        probe.write(answer);
-        ASSERT_TRUE(probe.wait_output(PAUSE_PROMPT, 10000));
-        EXPECT_FALSE(probe.wait_output("[end]", 300)) << "the rest of the answer's line is no key";
-        probe.write("\n");
-        EXPECT_TRUE(probe.wait_output("[end]", 10000));
+        Child probe(PAUSE_PROBE_BIN, dir.path, {}, {"token", "then-token"});
+        probe.write(std::string(answer) + "fresh line\nnext\n");
+        probe.close_input();
         EXPECT_EQ(probe.wait_exit(10000), 0);
-        EXPECT_EQ(probe.out(), "[token S]\n" + PAUSE_PROMPT + "\n[end]\n");
+        EXPECT_EQ(probe.out(), "[token S]\n" + PAUSE_PROMPT + "\n[then next]\n[end]\n")
+            << "the rest of the answer's line is no key";
     }
 }
 
@@ -76,16 +75,19 @@ struct Terminal : Child {
     }
 };
 
+// The token read after the pause says which key the pause took: a "z" taken would leave "#" for it.
 TEST(PauseOnATerminal, TypeAheadDoesNotCountAndTheTerminalIsRestored) {
-    Terminal t("");
+    Terminal t("then-token");
     // "zz" is typed before the pause begins: it must not end it.
     t.type("S\nzz");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    EXPECT_FALSE(t.wait_output("[end]", 300)) << "type-ahead taken as the key";
-    EXPECT_FALSE(t.line_mode()) << "waits for one key, not a line";
+    ASSERT_TRUE(t.await_raw_mode(2000)) << "no wait for one key";
     EXPECT_FALSE(t.flow_control());
     t.type("#");
-    EXPECT_TRUE(t.wait_output("[end]", 10000)) << t.out();
+    // Once the pause has ended its line, what it dropped of the key is gone and the next is read.
+    ASSERT_TRUE(t.wait_output(PAUSE_PROMPT + "\r\n", 10000)) << t.out();
+    t.type("next\n");
+    EXPECT_TRUE(t.wait_output("[then next]", 10000)) << "type-ahead taken as the key: " << t.out();
     EXPECT_EQ(t.wait_exit(10000), 0);
     EXPECT_TRUE(t.own_settings());
     EXPECT_EQ(t.out().find('#'), std::string::npos) << "the key is not echoed";

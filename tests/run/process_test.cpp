@@ -8,6 +8,7 @@
 
 #include "tests/support/console_texts.h"
 #include "tests/support/test_support.h"
+#include "tests/support/thread_sleeps.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ TEST(Run, AbortPauseWaitsForAFreshLine) {
     TempDir dir;
     Child run(VELMORA_BIN, dir.path, bare_env());
     ASSERT_TRUE(run.wait_output(PAUSE_PROMPT, 20000));
-    EXPECT_EQ(run.wait_exit(300), -1) << "the pause did not wait";
+    // Asleep after the prompt: in the pause's wait, since a pause that returned ends the run.
+    EXPECT_TRUE(await_asleep(run.pid(), run.pid())) << "the pause did not wait";
     run.write("\n");
     EXPECT_EQ(run.wait_exit(20000), 0);
 }
