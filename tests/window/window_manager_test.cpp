@@ -72,22 +72,6 @@ bool has_keyboard(XServer& x, Window w) {
     return got;
 }
 
-// Until no client holds the pointer: a window manager may keep it after a press on its frame (for
-// a double-click time, or a move), and a press meanwhile goes to the manager. Looked at often:
-// no event tells it.
-bool await_pointer_free(XServer& x, int timeout_ms) {
-    Display* d = x.display();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (XGrabPointer(d, x.root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) !=
-           GrabSuccess) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        sleep_ms(10);
-    }
-    XUngrabPointer(d, CurrentTime);
-    XSync(d, False);
-    return true;
-}
-
 } // namespace
 
 class UnderWindowManager : public EditorWindow, public ::testing::WithParamInterface<const char*> {
@@ -276,10 +260,14 @@ TEST_P(UnderWindowManager, PicksMinimisesAndClosesThroughTheFrame) {
     // The title-bar presses come before the press that must end the pick, so its point says
     // which ended it.
     const std::size_t from = app->out().size();
+    // Each press well over a double-click time after the one before: the manager would take a
+    // second title-bar press within it as a double click (a shade or a maximise), and xfwm4
+    // drops a focusing press that comes within it.
+    constexpr int APART_MS = 600;
     x->click(area.x + 200, area.y - frame.y / 2);
-    sleep_ms(600); // well over a double-click time: a double click would shade or maximise it
+    sleep_ms(APART_MS);
     x->click(area.x + 320, area.y - frame.y / 2);
-    ASSERT_TRUE(await_pointer_free(*x, 5000)) << "the window manager kept the pointer";
+    sleep_ms(APART_MS);
 
     ewmh::activate(*x, console);
     ASSERT_TRUE(wait_x(
