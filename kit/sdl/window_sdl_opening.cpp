@@ -4,7 +4,6 @@
 
 #include "kit/backend.h"
 #include "kit/sdl/window_sdl.h"
-#include "kit/window_thread.h"
 
 namespace {
 
@@ -50,11 +49,7 @@ int sdl_open(int left, int top, const char* title, int close_ends_process, char*
     }
     // The window thread, and the threads SDL starts from it, take no signals.
     std::string words;
-    if (!thread_start_masked(window_thread, nullptr, &words)) {
-        backend_tell("The window could not be opened: " + words + ".", why, why_size);
-        return 0;
-    }
-    if (await_opening(w.opening, &words)) return 1;
+    if (open_on_window_thread(w.opening, window_thread, nullptr, &words)) return 1;
     backend_tell(words, why, why_size);
     return 0;
 }

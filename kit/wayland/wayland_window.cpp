@@ -216,7 +216,6 @@ void give_up() {
     w.decor = nullptr;
     w.surface = nullptr;
     w.display = nullptr;
-    wakeup_close(w.wake);
 }
 
 const char* const STOPPED = "The Wayland display stopped answering.";
@@ -346,12 +345,10 @@ int wayland_open(int, int, const char* title, int close_ends_process, char* why,
     w.title = title;
     w.close_ends_process = close_ends_process != 0;
     std::string words;
-    if (!wakeup_make(w.wake, &words) || !thread_start_masked(window_thread, nullptr, &words)) {
-        wakeup_close(w.wake);
-        backend_tell("The Wayland window could not be opened: " + words + ".", why, why_size);
-        return 0;
-    }
-    if (await_opening(w.opening, &words)) return 1;
+    if (wakeup_make(w.wake, &words) &&
+        open_on_window_thread(w.opening, window_thread, nullptr, &words))
+        return 1;
+    wakeup_close(w.wake);
     backend_tell(words, why, why_size);
     return 0;
 }
