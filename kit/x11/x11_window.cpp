@@ -128,6 +128,9 @@ int before_sleep(void* context, short*) {
     }
     const int timeout = deferred_due_ms(w);
     XFlush(w.dpy);
+    // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
+    // sleeps on, so it is served at once (the release of the press that shut the menu came so).
+    if (XEventsQueued(w.dpy, QueuedAlready) > 0) return 0;
     return timeout;
 }
 
