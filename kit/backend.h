@@ -1,20 +1,56 @@
-// What the kit's core asks of a backend (SDL2 window or headless), and what it offers back.
+// The backend seam: one table type every backend fills, linked in (X11) or given by a module
+// (Wayland, SDL), and the core's one ordered list of them, tried in order at initwindow. Plain C
+// types only, since a module's table crosses dlopen.
 #pragma once
+#include <stddef.h>
+
+extern "C" {
+
+struct VelmoraBackend {
+    const char* name; // "X11", "Wayland", "SDL": named in the error text
+    // A cheap look whether its window system may be at hand here (a display named, a socket
+    // there): 0 skips it without a word.
+    int (*can_serve)(void);
+    // Opens the window at (left, top) and starts serving it; 1 once shown, else 0 with the
+    // window system's words in why (a line of at most why_size bytes, NUL-ended). Called once.
+    int (*open)(int left, int top, const char* title, int close_ends_process, char* why,
+                size_t why_size);
+    // The picture or the menu's image has changed: show it soon (repaints may be merged).
+    void (*present)(void);
+    // Shows an "Error"-style box and returns once it is dismissed; null for a backend that has
+    // none (the core then writes title and text to stderr).
+    void (*error_box)(const char* title, const char* text);
+};
+}
+
+#include <cstring>
 #include <string>
 
 struct Picture;
 
-// Opens the window and starts serving it; on failure *why holds the window system's words.
-bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why);
-// Shows an "Error"-style box and waits until it is dismissed; else title and text to stderr.
-void backend_error_box(const char* title, const char* text);
-// The picture has changed: show it soon (repaints may be merged).
-void backend_picture_changed();
-// A wait for a mouse report of that kind is about to block: a backend with such a report at hand
-// (the headless window with a pick source) hands it in now, so the wait never blocks. The window
-// backends have none: their reports come from the window thread.
-void backend_before_wait(int kind);
+// A backend's words into open's why: at most why_size - 1 bytes of them, NUL-ended.
+inline void backend_tell(const std::string& words, char* why, size_t why_size) {
+    if (why_size == 0) return;
+    const size_t n = words.size() < why_size ? words.size() : why_size - 1;
+    std::memcpy(why, words.data(), n);
+    why[n] = '\0';
+}
 
-// The core's side, for backends.
+// Tries each backend of list[0..count) in order: the first that opens serves. Each one's failure
+// is kept, and *why joins them, in order, for the error box. Used by initwindow with the kit's
+// own list (X11, Wayland, SDL); tests hand it stand-ins.
+const VelmoraBackend* backends_open(const VelmoraBackend* const* list, size_t count, int left,
+                                    int top, const char* title, bool close_ends_process,
+                                    std::string* why);
+// The ordered list initwindow tries: the program's (the X11 window, then the Wayland and SDL
+// modules), or the headless window's in the tests, whichever library is linked.
+const VelmoraBackend* const* kit_backends(size_t* count);
+// The picture changed: the backend serving now shows it; nothing before an opening.
+void backend_picture_changed();
+// Shows an "Error" box by the first backend of the list that has one and can serve; else
+// title and text to stderr.
+void backend_error_box(const char* title, const char* text);
+
+// The core's side, for backends linked into the program.
 Picture& kit_picture();
 void kit_reset(); // no window, black picture, colour 15, mouse state as at opening

@@ -2,6 +2,7 @@
 #include "kit/graphics.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,7 +68,10 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
               std::to_string(width) + " x " + std::to_string(height) + ").";
     } else {
         kit_reset();
-        opened = backend_open(left, top, title ? title : "Windows BGI", closeflag, &why);
+        std::size_t count = 0;
+        const VelmoraBackend* const* list = kit_backends(&count);
+        opened = backends_open(list, count, left, top, title ? title : "Windows BGI", closeflag,
+                               &why) != nullptr;
     }
     if (!opened) {
         backend_error_box("Error", why.empty() ? "The window could not be opened." : why.c_str());
@@ -117,7 +121,6 @@ int mousey() {
 
 void waitmouseclick(int kind) {
     need_window();
-    if (!mouse_queued(kind)) backend_before_wait(kind);
     mouse_wait_queued(kind);
 }
 

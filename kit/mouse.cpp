@@ -1,10 +1,9 @@
 // Mouse state shared by the window thread (writer) and the main thread (reader), under one mutex.
 // A report wakes only the waiters of its own kind, so that a pick waiting for a press sleeps
-// through the pointer's motion.
+// through the pointer's motion. Reports come in the order the window system sent them, from the
+// one thread that serves the window: each one gives the place.
 #include "kit/mouse.h"
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -24,16 +23,8 @@ struct MouseState {
     std::mutex lock;
     std::condition_variable changed;
     std::int16_t x = 0, y = 0;
-    // The time of the report that gave the place. A report read later than a newer one (the
-    // buttons' own stream is read when someone looks, motion as it comes) leaves the newer
-    // place as it is; its point still goes into its queue.
-    bool placed = false;
-    unsigned place_time = 0;
     Entry queue[KINDS];
     int kind_waiters[KINDS] = {}; // blocked in mouse_wait_queued, by kind
-    unsigned waits_begun = 0;
-    std::condition_variable waits_grew;
-    int waits_watchers = 0; // blocked in mouse_await_waits_beyond
     // The last plain left press, waiting to be paired into a double click.
     bool press_armed = false;
     bool press_released = false;
@@ -50,13 +41,6 @@ MouseState& state() {
 
 bool in_range(int kind) {
     return kind >= MOUSE_FIRST_KIND && kind <= MOUSE_LAST_KIND;
-}
-
-std::atomic<const MouseSource*> source{nullptr};
-
-// Reports the source holds come in before anyone looks at the reports.
-void take_in() {
-    if (const MouseSource* src = source.load(std::memory_order_acquire)) src->drain();
 }
 
 // Decides what a left press becomes; the caller holds the lock.
@@ -77,20 +61,6 @@ int left_press_kind(MouseState& s, int x, int y, unsigned time_ms) {
     return WM_LBUTTONDOWN;
 }
 
-} // namespace
-
-void mouse_reset() {
-    MouseState& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    s.x = s.y = 0;
-    for (auto& e : s.queue)
-        e = Entry{};
-    s.press_armed = s.press_released = false;
-    s.placed = false;
-}
-
-namespace {
-
 // Applies one report; the caller holds the lock. The kind it was queued as (a left press may
 // become a double click), or 0 when the report is dropped.
 int take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
@@ -101,12 +71,8 @@ int take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
         s.press_released = s.press_armed;
     else if (kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN)
         s.press_armed = false; // another button between two left presses breaks the pair
-    if (!s.placed || !report_time_before(time_ms, s.place_time)) {
-        s.x = static_cast<std::int16_t>(x);
-        s.y = static_cast<std::int16_t>(y);
-        s.place_time = time_ms;
-        s.placed = true;
-    }
+    s.x = static_cast<std::int16_t>(x);
+    s.y = static_cast<std::int16_t>(y);
     Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
     e.queued = true;
     e.x = static_cast<std::int16_t>(x);
@@ -115,6 +81,15 @@ int take_report(MouseState& s, int kind, int x, int y, unsigned time_ms) {
 }
 
 } // namespace
+
+void mouse_reset() {
+    MouseState& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.x = s.y = 0;
+    for (auto& e : s.queue)
+        e = Entry{};
+    s.press_armed = s.press_released = false;
+}
 
 void mouse_report(int kind, int x, int y, unsigned time_ms) {
     MouseState& s = state();
@@ -131,7 +106,6 @@ void mouse_report(int kind, int x, int y, unsigned time_ms) {
 
 void mouse_clear(int kind) {
     if (!in_range(kind)) return;
-    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     s.queue[kind - MOUSE_FIRST_KIND].queued = false;
@@ -139,7 +113,6 @@ void mouse_clear(int kind) {
 
 bool mouse_queued(int kind) {
     if (!in_range(kind)) return false;
-    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.queue[kind - MOUSE_FIRST_KIND].queued;
@@ -147,7 +120,6 @@ bool mouse_queued(int kind) {
 
 bool mouse_peek(int kind, int* x, int* y) {
     if (!in_range(kind)) return false;
-    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
@@ -158,61 +130,24 @@ bool mouse_peek(int kind, int* x, int* y) {
 }
 
 int mouse_x() {
-    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.x;
 }
 
 int mouse_y() {
-    take_in();
     MouseState& s = state();
     std::lock_guard<std::mutex> g(s.lock);
     return s.y;
 }
 
-void mouse_set_source(const MouseSource* s) {
-    source.store(s, std::memory_order_release);
-}
-
 void mouse_wait_queued(int kind) {
     if (!in_range(kind)) return;
     MouseState& s = state();
-    const MouseSource* src = source.load(std::memory_order_acquire);
-    if (src && !src->serves(kind)) src = nullptr;
-    if (src) src->drain();
     std::unique_lock<std::mutex> g(s.lock);
     const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
-    if (e.queued) return;
-    ++s.waits_begun;
-    if (s.waits_watchers > 0) s.waits_grew.notify_all();
-    if (src) { // the source's own wait, outside the lock: its reports take it
-        while (!e.queued) {
-            g.unlock();
-            src->wait();
-            src->drain();
-            g.lock();
-        }
-        return;
-    }
     int& waiters = s.kind_waiters[kind - MOUSE_FIRST_KIND];
     ++waiters;
     s.changed.wait(g, [&] { return e.queued; });
     --waiters;
-}
-
-unsigned mouse_waits_begun() {
-    MouseState& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    return s.waits_begun;
-}
-
-bool mouse_await_waits_beyond(unsigned after, int timeout_ms) {
-    MouseState& s = state();
-    std::unique_lock<std::mutex> g(s.lock);
-    ++s.waits_watchers;
-    const bool grew = s.waits_grew.wait_for(g, std::chrono::milliseconds(timeout_ms),
-                                            [&] { return s.waits_begun > after; });
-    --s.waits_watchers;
-    return grew;
 }

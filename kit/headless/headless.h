@@ -1,4 +1,4 @@
-// The headless window, for tests only: link velmora_kit_headless instead of velmora_kit_sdl.
+// The headless window, for tests only: link velmora_kit_headless instead of the program's backends.
 // Tests hand it mouse reports as the window thread would and read back the picture.
 #pragma once
 #include <cstdint>

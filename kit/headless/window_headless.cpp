@@ -1,7 +1,10 @@
 // A window with no screen: opening succeeds unless a test said otherwise, reports come from the
 // test, and "Error" boxes go to standard error. A test posts its click once a pick waits for
-// it, as the core counts the waits, or has every pick answered at once from a source of its own.
-#include <algorithm>
+// it, or has every pick answered at once from a source of its own. The waits are seen by
+// wrapping the core's wait at link time (kit/headless/CMakeLists.txt): the program's build has
+// neither the wrapper nor any call made for a test's sake.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -14,97 +17,143 @@
 #include "kit/picture.h"
 
 namespace {
-std::mutex lock;
-bool fail_next = false;
-std::string fail_why;
-// The newest report time handed in, on the core's wrapping clock.
-bool any_time = false;
-unsigned last_time = 0;
-// The waits begun up to the last click: a pick waits once before its press, so a wait beyond
-// these is a pick that still wants its click.
-unsigned answered_waits = 0;
-bool (*pick_source)(unsigned, int*, int*) = nullptr;
-unsigned picks_answered = 0;
 
-void post(int kind, int x, int y, unsigned time_ms) {
-    {
-        std::lock_guard<std::mutex> g(lock);
-        if (!any_time || report_time_before(last_time, time_ms)) last_time = time_ms;
-        any_time = true;
-    }
+// Whether report time t comes before `than` on the window system's clock, whose 32 bits wrap
+// (for a scripted mouse, after some 860,000 clicks): by less than half the clock's range.
+bool time_before(unsigned t, unsigned than) {
+    return t != than && than - t < 0x80000000u;
+}
+
+struct Headless {
+    std::mutex lock;
+    std::condition_variable waits_grew;
+    bool fail_next = false;
+    std::string fail_why;
+    // The newest report time handed in, on the core's wrapping clock.
+    bool any_time = false;
+    unsigned last_time = 0;
+    // The blocking waits begun so far, and those begun up to the last click: a pick waits once
+    // before its press, so a wait beyond these is a pick that still wants its click.
+    unsigned waits_begun = 0;
+    unsigned answered_waits = 0;
+    bool (*pick_source)(unsigned, int*, int*) = nullptr;
+    unsigned picks_answered = 0;
+};
+
+// Never destroyed: a test's thread may still click while exit runs.
+Headless& h() {
+    static Headless& s = *new Headless;
+    return s;
+}
+
+// One report; the caller holds the lock, so that no wait is counted between a click's check
+// and its press.
+void post_locked(Headless& s, int kind, int x, int y, unsigned time_ms) {
+    if (!s.any_time || time_before(s.last_time, time_ms)) s.last_time = time_ms;
+    s.any_time = true;
     mouse_report(kind, x, y, time_ms);
 }
-} // namespace
 
-bool backend_open(int, int, const char*, bool, std::string* why) {
-    std::lock_guard<std::mutex> g(lock);
-    if (!fail_next) return true;
-    fail_next = false;
-    *why = fail_why;
-    return false;
+void click_locked(Headless& s, int x, int y) {
+    // Far enough after every earlier report that no rule can pair this press with one before.
+    const unsigned t = s.last_time + 10 * DOUBLE_CLICK_MS;
+    s.answered_waits = s.waits_begun;
+    // The press comes first and carries the position, so a waiting pick wakes to it alone.
+    post_locked(s, WM_LBUTTONDOWN, x, y, t);
+    post_locked(s, WM_LBUTTONUP, x, y, t + 1);
 }
 
-void backend_error_box(const char* title, const char* text) {
+int can_serve() {
+    return 1;
+}
+
+int open(int, int, const char*, int, char* why, size_t why_size) {
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.fail_next) return 1;
+    s.fail_next = false;
+    std::snprintf(why, why_size, "%s", s.fail_why.c_str());
+    return 0;
+}
+
+void present() {}
+
+void error_box(const char* title, const char* text) {
     std::fprintf(stderr, "%s: %s\n", title, text);
 }
 
-void backend_picture_changed() {}
+const VelmoraBackend HEADLESS = {"headless", can_serve, open, present, error_box};
+const VelmoraBackend* const LIST[] = {&HEADLESS};
 
-void backend_before_wait(int kind) {
-    bool (*source)(unsigned, int*, int*) = nullptr;
-    unsigned k = 0;
-    {
-        std::lock_guard<std::mutex> g(lock);
-        if (kind != WM_LBUTTONDOWN || pick_source == nullptr) return;
-        source = pick_source;
-        k = picks_answered++;
-    }
-    int x = 0, y = 0;
-    if (source(k, &x, &y)) headless_click(x, y);
+} // namespace
+
+const VelmoraBackend* const* kit_backends(size_t* count) {
+    *count = 1;
+    return LIST;
 }
 
+// The core's wait, as linked into a test (-Wl,--wrap): a wait about to block is counted, or a
+// pick is answered from the test's source on the picking thread, before the core's own wait.
+// NOLINTBEGIN(bugprone-reserved-identifier): the names the linker's --wrap gives
+extern "C" void __real__Z17mouse_wait_queuedi(int kind);
+extern "C" void __wrap__Z17mouse_wait_queuedi(int kind) {
+    Headless& s = h();
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        int x = 0, y = 0;
+        if (mouse_queued(kind)) {
+        } else if (kind == WM_LBUTTONDOWN && s.pick_source &&
+                   s.pick_source(s.picks_answered++, &x, &y)) {
+            click_locked(s, x, y);
+        } else {
+            ++s.waits_begun;
+            s.waits_grew.notify_all();
+        }
+    }
+    __real__Z17mouse_wait_queuedi(kind);
+}
+// NOLINTEND(bugprone-reserved-identifier)
+
 void headless_answer_picks(bool (*source)(unsigned k, int* x, int* y)) {
-    std::lock_guard<std::mutex> g(lock);
-    pick_source = source;
-    picks_answered = 0;
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.pick_source = source;
+    s.picks_answered = 0;
 }
 
 void headless_reset() {
+    Headless& s = h();
     {
-        std::lock_guard<std::mutex> g(lock);
-        fail_next = false;
-        fail_why.clear();
-        pick_source = nullptr;
-        picks_answered = 0;
-        any_time = false;
-        last_time = 0;
+        std::lock_guard<std::mutex> g(s.lock);
+        s.fail_next = false;
+        s.fail_why.clear();
+        s.pick_source = nullptr;
+        s.picks_answered = 0;
+        s.any_time = false;
+        s.last_time = 0;
     }
     kit_reset();
-    std::lock_guard<std::mutex> g(lock);
-    answered_waits = mouse_waits_begun();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.answered_waits = s.waits_begun;
 }
 
 void headless_fail_open(const char* why) {
-    std::lock_guard<std::mutex> g(lock);
-    fail_next = true;
-    fail_why = why ? why : "";
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.fail_next = true;
+    s.fail_why = why ? why : "";
 }
 
 void headless_report(int kind, int x, int y, unsigned time_ms) {
-    post(kind, x, y, time_ms);
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    post_locked(s, kind, x, y, time_ms);
 }
 
 void headless_click(int x, int y) {
-    unsigned t;
-    {
-        std::lock_guard<std::mutex> g(lock);
-        // Far enough after every earlier report that no rule can pair this press with one before.
-        t = last_time + 10 * DOUBLE_CLICK_MS;
-        answered_waits = mouse_waits_begun();
-    }
-    // The press comes first and carries the position, so a waiting pick wakes to it alone.
-    post(WM_LBUTTONDOWN, x, y, t);
-    post(WM_LBUTTONUP, x, y, t + 1);
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    click_locked(s, x, y);
 }
 
 void headless_key(int key, unsigned modifiers) {
@@ -112,21 +161,25 @@ void headless_key(int key, unsigned modifiers) {
 }
 
 bool headless_await_pick(int timeout_ms) {
-    unsigned answered = 0;
-    {
-        std::lock_guard<std::mutex> g(lock);
-        answered = answered_waits;
-    }
-    if (timeout_ms <= 0) return mouse_waits_begun() > answered; // a plain look, for pollers
-    return mouse_await_waits_beyond(answered, timeout_ms);
+    Headless& s = h();
+    std::unique_lock<std::mutex> g(s.lock);
+    const unsigned answered = s.answered_waits;
+    if (timeout_ms <= 0) return s.waits_begun > answered; // a plain look, for pollers
+    return s.waits_grew.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                                 [&] { return s.waits_begun > answered; });
 }
 
 unsigned headless_pick_waits() {
-    return mouse_waits_begun();
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.waits_begun;
 }
 
 bool headless_await_pick_wait(unsigned after, int timeout_ms) {
-    return mouse_await_waits_beyond(after, timeout_ms);
+    Headless& s = h();
+    std::unique_lock<std::mutex> g(s.lock);
+    return s.waits_grew.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                                 [&] { return s.waits_begun > after; });
 }
 
 std::uint32_t headless_pixel(int x, int y) {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/modules.h"
 #include "kit/print/page_layout.h"
 #include "kit/print/paper_choice.h"
-#include "kit/print/print_module.h"
 
 namespace {
 
@@ -292,11 +292,11 @@ std::string print(const Picture& pic, int thirds) {
 
 } // namespace
 
-extern "C" {
-extern VelmoraPrintPicture velmora_print_picture;
+// The module's one entry, and the table it gives; nothing else leaves the module.
+namespace {
 
-void velmora_print_picture(const std::uint32_t* pixels, int width, int height, int stride,
-                           int thirds, char* line, std::size_t size) {
+void print_picture(const std::uint32_t* pixels, int width, int height, int stride, int thirds,
+                   char* line, std::size_t size) {
     std::string outcome;
     try {
         outcome = print({pixels, width, height, stride}, thirds);
@@ -305,4 +305,11 @@ void velmora_print_picture(const std::uint32_t* pixels, int width, int height, i
     }
     std::snprintf(line, size, "%s", outcome.c_str());
 }
+
+const VelmoraPrint TABLE = {print_picture};
+
+} // namespace
+
+extern "C" const VelmoraPrint* velmora_print_entry(unsigned version) {
+    return version == VELMORA_MODULE_VERSION ? &TABLE : nullptr;
 }

@@ -75,22 +75,22 @@ TEST_F(MouseTest, EveryReportMovesThePointerWhateverItsKind) {
     EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(1, 2));
 }
 
-// A press read after a newer move (the buttons come on a stream of their own, read when someone
-// looks) is queued at its point, and the place stays the move's; the clock may wrap between.
-TEST_F(MouseTest, AReportOlderThanThePlaceQueuesItsPointAndLeavesThePlace) {
+// Reports come in the order the window system sent them, from the one connection: each gives
+// the place, whatever its time says (the clock may wrap, or a server stamp it oddly), and its
+// point goes into its queue.
+TEST_F(MouseTest, EachReportGivesThePlaceInTheOrderHandedIn) {
     struct Case {
         unsigned move_time, press_time;
-        bool press_moves;
     };
-    for (Case c : {Case{200, 100, false}, Case{200, 200, true}, Case{200, 300, true},
-                   Case{5, 0xFFFFFFF0u, false}, Case{0xFFFFFFF0u, 5, true}}) {
+    for (Case c : {Case{200, 100}, Case{200, 200}, Case{200, 300}, Case{5, 0xFFFFFFF0u},
+                   Case{0xFFFFFFF0u, 5}}) {
         headless_report(WM_MOUSEMOVE, 400, 300, c.move_time);
+        EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(400, 300));
         headless_report(WM_LBUTTONDOWN, 10, 20, c.press_time);
         int x = -1, y = -1;
         ASSERT_TRUE(peekmouseclick(WM_LBUTTONDOWN, &x, &y));
         EXPECT_EQ(std::make_pair(x, y), std::make_pair(10, 20)) << c.press_time;
-        EXPECT_EQ(std::make_pair(mousex(), mousey()),
-                  c.press_moves ? std::make_pair(10, 20) : std::make_pair(400, 300))
+        EXPECT_EQ(std::make_pair(mousex(), mousey()), std::make_pair(10, 20))
             << "move at " << c.move_time << ", press at " << c.press_time;
         headless_reset(); // each case on a window just opened
         ASSERT_EQ(initwindow(640, 480), 0);

@@ -42,7 +42,8 @@ std::string property_text(Display* dpy, Window w, Atom property) {
 
 } // namespace
 
-XServer::XServer(int width, int height) : server_(width, height), width_(width), height_(height) {
+XServer::XServer(int width, int height, int depth)
+    : server_(width, height, depth), width_(width), height_(height) {
     XSetErrorHandler(ignore_x_error);
     for (long end = now_ms() + 5000; !dpy_ && now_ms() < end; sleep_ms(20))
         dpy_ = XOpenDisplay(name().c_str());
@@ -165,14 +166,15 @@ Shot XServer::grab(const Rect& want) {
     shot.width = area.width;
     shot.height = area.height;
     shot.pixels.resize(std::size_t(area.width) * area.height);
-    // Xvfb at depth 24 is TrueColor with 8 bits per channel: the masks say where each one is.
+    // Xvfb is TrueColor: the masks say where each channel is and how wide (8 bits at depth 24,
+    // 5 or 6 at depth 16); each is given as 0..255.
     auto channel = [](unsigned long value, unsigned long mask) {
         if (!mask) return 0u;
         while (!(mask & 1)) {
             mask >>= 1;
             value >>= 1;
         }
-        return unsigned(value & mask);
+        return unsigned((value & mask) * 255 / mask);
     };
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x) {

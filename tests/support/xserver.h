@@ -21,7 +21,7 @@ struct Rect {
 class XServer {
   public:
     // Throws std::runtime_error when the server does not come up within a few seconds.
-    explicit XServer(int width = 1024, int height = 768);
+    explicit XServer(int width = 1024, int height = 768, int depth = 24);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

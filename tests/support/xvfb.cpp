@@ -5,8 +5,9 @@
 
 #include "tests/support/process.h"
 
-Xvfb::Xvfb(int width, int height) {
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+Xvfb::Xvfb(int width, int height, int depth) {
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // -displayfd 1: the display number comes on standard output once the server takes clients.
     server_ =
         std::make_unique<Child>("Xvfb", "/", std::vector<std::string>{},

@@ -10,7 +10,8 @@ class Xvfb {
   public:
     // Throws std::runtime_error when the server does not say its display within a few seconds.
     // The root is white, so that a window that is not shown never passes for a black picture.
-    explicit Xvfb(int width = 1024, int height = 768);
+    // One screen of width x height at depth bits a pixel (24, or 16 as VNC servers give).
+    explicit Xvfb(int width = 1024, int height = 768, int depth = 24);
     ~Xvfb(); // asks the server to end, so that it removes its socket and lock file
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

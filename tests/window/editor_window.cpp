@@ -28,9 +28,9 @@ void EditorWindow::start(const std::vector<std::string>& env,
     start_editor(env, wrapper, dir_mode);
 }
 
-void EditorWindow::start_server(int width, int height) {
+void EditorWindow::start_server(int width, int height, int depth) {
     try {
-        x = std::make_unique<XServer>(width, height);
+        x = std::make_unique<XServer>(width, height, depth);
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }

@@ -31,7 +31,7 @@ class EditorWindow : public ::testing::Test {
     void start(const std::vector<std::string>& env = {},
                const std::vector<std::string>& wrapper = {}, unsigned dir_mode = 0);
     // The same in two steps, for a test that sets the desktop up in between.
-    void start_server(int width = 1024, int height = 768);
+    void start_server(int width = 1024, int height = 768, int depth = 24);
     void start_editor(const std::vector<std::string>& env = {},
                       const std::vector<std::string>& wrapper = {}, unsigned dir_mode = 0);
     // The editor's window once it is shown: a top-level of its own where no window manager runs.

@@ -11,7 +11,8 @@ TEST(ErrorBox, IsShownWhereADisplayIsUp) {
     TempDir dir, fifos;
     XServer x;
     write_file(dir.file("editor-cfg.txt"), CONFIG);
-    FaultPoint fault(fifos.path, "pthread_create:1:EAGAIN");
+    // Neither the X11 window's thread nor the SDL window's, which is tried next, can start.
+    FaultPoint fault(fifos.path, "pthread_create:1:EAGAIN,pthread_create:2:EAGAIN");
     std::vector<std::string> env = bare_env(); // no helper on PATH: SDL's own box on X11
     env.insert(env.end(), {x.env(), LEAK_SUPPRESSIONS});
     for (const auto& e : fault.env())

@@ -191,6 +191,35 @@ TEST_F(KitWindow, MappingOrUncoveringShowsThePictureAgain) {
     screenshot("-uncovered");
 }
 
+// The libraries mapped into a running process, as /proc/<pid>/maps lists them.
+std::string mapped_files(pid_t pid) {
+    return read_file("/proc/" + std::to_string(pid) + "/maps");
+}
+
+// On a 16-bit X server, as VNC servers give, the X11 window itself serves (the SDL module is
+// not even loaded): the picture converted to the display's pixels shows the colours drawn, and
+// a pick yields its exact point. The colours are those of 16-bit pixels: the line's white and a
+// colour of full and no channels survive exactly.
+TEST_F(KitWindow, OnASixteenBitDisplayTheX11WindowServesItWithExactPixelsAndPicks) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1024, 768, 16));
+    ASSERT_EQ(DefaultDepth(x->display(), DefaultScreen(x->display())), 16);
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(insert('L', 10, 20, 300, 200, 15));
+    ASSERT_TRUE(say("C\n14\n", colour_chosen(14) + PROMPT));
+    ASSERT_TRUE(insert('R', 400, 300, 639, 479, 14));
+    expect_pixels({{10, 20, rgb_of(15), "the line's first end"},
+                   {300, 200, rgb_of(15), "its second end"},
+                   {155, 110, rgb_of(15), "its middle"},
+                   {400, 300, rgb_of(14), "the rectangle's corner"},
+                   {639, 479, rgb_of(14), "the picture's corner"},
+                   {500, 400, 0, "black inside"}});
+    screenshot();
+    const std::string maps = mapped_files(app->pid());
+    EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << "SDL is loaded";
+    EXPECT_EQ(maps.find("velmora-sdl.so"), std::string::npos) << "the SDL module is loaded";
+    EXPECT_NE(maps.find("libX11"), std::string::npos) << "not the X11 window";
+}
+
 // A delete request from the window manager's protocol ends the run at once with status 0,
 // prints nothing more, and leaves the drawing file to what the run had done.
 struct CloseCase {

@@ -1,0 +1,30 @@
+// What the window needs of an X11 window manager beyond its own requests: a name and a fixed
+// size, opening on a monitor that is there, at its part of the work area, without taking the
+// keyboard focus, and keeping its fixed size. Plain Xlib on the window's connection.
+#pragma once
+#include <X11/Xlib.h>
+
+// The window's title (also as UTF-8), its class and its process.
+void x11_wm_name(Display* dpy, Window win, const char* title);
+// Size hints that fix its size at width x height, at the place asked.
+void x11_wm_fix_size(Display* dpy, Window win, int width, int height);
+// Where the window's outer corner opens, given the asked place: on the monitor (RandR's) the
+// place is on, out from under the panels of the work area; a place on no monitor goes to the
+// work area's corner of the monitor the pointer is on, else the primary's.
+void x11_wm_place(Display* dpy, int* left, int* top);
+// Shows the hidden window without moving the keyboard focus away from where it is, raised over
+// the windows already open: map(context) maps it and returns once it is mapped.
+void x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), void* context);
+// Once shown, a window manager may have framed it: the frame's corner goes to the place. Not
+// under i3, which centres a floating window wherever it asks to be and announces neither a work
+// area nor its frames' extents: a move there puts the client at the place and i3's title bar
+// above the screen, and i3 centres the window again when the user floats it anew.
+void x11_wm_frame_to_place(Display* dpy, Window win, int left, int top);
+// Called whenever the window was moved, resized, maximised or its window-manager state changed: a
+// size other than the fixed one (as the server has it), a maximised or a fullscreen state are
+// undone at once, the window back at its place; a move at the fixed size is the user's and stays,
+// and the size hints' place follows it.
+void x11_wm_keep_size(Display* dpy, Window win, int fixed_width, int fixed_height);
+// From now on an X error about win (another program destroyed the window: xdotool windowclose
+// does) ends the run as a close does, whatever the close flag says: nothing is left to serve.
+void x11_wm_end_if_destroyed(Window win);
