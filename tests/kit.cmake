@@ -25,7 +25,9 @@ gtest_discover_tests(test_input DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES
 
 # What the SDL window's start-up changes in the environment, and gives back.
 add_executable(test_kit_sdl_start kit/spared_start_test.cpp)
-target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl velmora_kit_headless GTest::gtest_main)
+# xkbcommon reads the Compose file the start names, as SDL's Wayland driver would.
+target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl velmora_kit_headless
+  PkgConfig::WAYLAND GTest::gtest_main)
 gtest_discover_tests(test_kit_sdl_start DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
 # The keys the SDL and Wayland windows hand the core, from SDL's key codes and xkb keymaps.
@@ -54,5 +56,5 @@ gtest_discover_tests(test_kit_backends DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 # The program's own list, with no module beside the test.
 add_executable(test_program_backends kit/program_backends_test.cpp)
 target_link_libraries(test_program_backends PRIVATE velmora_kit_backends velmora_kit_x11
-  velmora_kit_internals velmora_sys GTest::gtest_main)
+  velmora_kit_internals velmora_sys test_support GTest::gtest_main)
 gtest_discover_tests(test_program_backends DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)

@@ -8,8 +8,15 @@ target_link_libraries(menu_probe PRIVATE velmora_kit_backends velmora_kit_x11 ve
 set_target_properties(menu_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(menu_probe velmora_font)
 
+# A Wayland window's module of another version, put in place of the real one by a case.
+add_library(velmora_other_version_module MODULE window/other_version_module.c)
+set_target_properties(velmora_other_version_module PROPERTIES PREFIX "" OUTPUT_NAME
+  velmora-other-version)
+
 add_executable(test_window
   window/editor_window.cpp
+  window/program_copy.cpp
+  window/module_refusal_test.cpp
   window/harness_test.cpp
   window/kit_window_test.cpp
   window/no_display_test.cpp
@@ -29,8 +36,11 @@ target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"
   BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"
+  OTHER_VERSION_MODULE="$<TARGET_FILE:velmora_other_version_module>"
+  PLANTED_MODULE="$<TARGET_FILE:velmora_planted_module>"
   LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp"
   SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
-add_dependencies(test_window velmora bare_window menu_probe)
+add_dependencies(test_window velmora bare_window menu_probe velmora_other_version_module
+  velmora_planted_module)
 gtest_discover_tests(test_window DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES LABELS window TIMEOUT 60
   ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/tsan.supp")
