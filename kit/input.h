@@ -35,8 +35,12 @@ MenuChange input_button(InputButton button, bool down, int x, int y, unsigned ti
 // A key press (not its release, not a repeat), with the KEY_* modifiers held (kit/keys.h) and
 // the pointer's picture point as it comes with the key.
 MenuChange input_key(const InputKey& key, unsigned modifiers, int x, int y);
-// The keyboard went to another window outside a grab: an open menu shuts.
+// The keyboard went to another window outside a grab: an open menu shuts, and one that waits
+// for its texts is given up.
 MenuChange input_focus_lost();
+// The backend was asked to present (from another thread, kit/backend.h), on its window thread:
+// a menu whose texts have come opens now where it was asked for (opened), else none.
+MenuChange input_menu_ready();
 // Some button the core was told of is still down: a backend that holds the pointer for the
 // menu lets it go only once the menu is shut and this is false.
 bool input_buttons_held();

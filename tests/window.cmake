@@ -17,6 +17,7 @@ add_executable(test_window
   window/editor_window.cpp
   window/program_copy.cpp
   window/module_refusal_test.cpp
+  window/menu_font_load_test.cpp
   window/harness_test.cpp
   window/kit_window_test.cpp
   window/no_display_test.cpp

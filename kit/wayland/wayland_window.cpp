@@ -299,8 +299,12 @@ void after_sleep(void*, short revents, bool woken) {
         wl_display_cancel_read(d);
     }
     if (wl_display_dispatch_pending(d) < 0) display_lost();
-    if (woken) w.repaint_pending.store(false); // drawing from now on asks for a fresh repaint
-    if (woken || w.picture.owed) show();       // after the frame callback or a buffer's release too
+    if (woken) {
+        w.repaint_pending.store(false); // drawing from now on asks for a fresh repaint
+        // A present asked from elsewhere may bring the menu's texts: it opens now.
+        if (w.core->menu_ready() != VELMORA_MENU_NONE) shm_picture_menu_changed(w.picture);
+    }
+    if (woken || w.picture.owed) show(); // after the frame callback or a buffer's release too
     if (!w.trouble.empty()) {
         std::fprintf(stderr, "velmora: %s\n", w.trouble.c_str());
         w.trouble.clear();

@@ -43,7 +43,9 @@ TEST_P(PlantedModule, IsRefusedInOneLineBeforeItRuns) {
     }
     ASSERT_EQ(chmod(copy.dir.path.c_str(), 01777), 0);
     // As root, what was put there is another user's; a normal user cannot give a file away.
-    if (geteuid() == 0) ASSERT_EQ(lchown(planted.c_str(), SOMEONE_ELSE, SOMEONE_ELSE), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(planted.c_str(), SOMEONE_ELSE, SOMEONE_ELSE), 0);
+    }
     const std::string marker = dir.file("constructor-ran");
 
     ASSERT_NO_FATAL_FAILURE(start_server());

@@ -399,7 +399,9 @@ TEST_F(OnWayland, ABrokenModuleIsOneLineAndTheNextWindowServes) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         app->terminate(WAIT_MS);
         app.reset();
-        if (as_root) ASSERT_EQ(chown(dir.path.c_str(), 0, 0), 0);
+        if (as_root) {
+            ASSERT_EQ(chown(dir.path.c_str(), 0, 0), 0);
+        }
         ASSERT_TRUE(window_gone(WAIT_MS));
     }
 }
