@@ -6,6 +6,7 @@
 #include "kit/menu.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -122,7 +123,7 @@ constexpr std::uint32_t BACKGROUND = 0xF5F5F5, BORDER = 0x7A7A7A, TEXT = 0x20202
 // Every entry's words at one zoom.
 struct Texts {
     int zoom = 0; // 0 for none
-    MenuText labels[MENU_ENTRIES], chords[MENU_ENTRIES];
+    std::array<MenuText, MENU_ENTRIES> labels, chords;
 };
 
 // An opening asked for whose texts are being rendered.
