@@ -4,7 +4,6 @@
 // orphaned). It counts when it started after this run's ctest and is neither this program nor
 // one of its forebears; what runs below another ctest is that run's own. Processes that are
 // ending (a child told by its parent's death) are awaited for a moment first.
-#include <dirent.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,11 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -31,15 +30,10 @@ struct Process {
     unsigned long long start = 0; // clock ticks since boot
 };
 
-std::string read_all(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 // From /proc/PID/stat: "pid (name) state ppid ..." with the start time as its 22nd field. The
 // name may hold spaces and parentheses: the last ')' ends it.
 bool look_at(pid_t pid, Process* p) {
-    const std::string stat = read_all("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t open = stat.find('('), close = stat.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return false;
     p->pid = pid;
@@ -58,22 +52,9 @@ bool look_at(pid_t pid, Process* p) {
     return true;
 }
 
-std::vector<pid_t> all_pids() {
-    std::vector<pid_t> pids;
-    DIR* proc = opendir("/proc");
-    if (!proc) return pids;
-    while (const dirent* e = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(e->d_name, &end, 10);
-        if (end != e->d_name && *end == '\0') pids.push_back(pid_t(pid));
-    }
-    closedir(proc);
-    return pids;
-}
-
 // Its environment holds exactly that entry; false where it cannot be read (another user's).
 bool carries(pid_t pid, const std::string& entry) {
-    const std::string env = read_all("/proc/" + std::to_string(pid) + "/environ");
+    const std::string env = read_file("/proc/" + std::to_string(pid) + "/environ");
     for (std::size_t at = 0; at < env.size();) {
         const std::size_t end = env.find('\0', at);
         if (env.compare(at, (end == std::string::npos ? env.size() : end) - at, entry) == 0)
@@ -93,7 +74,7 @@ pid_t ctest_above(pid_t pid, pid_t self) {
 }
 
 std::string command_line(pid_t pid) {
-    std::string cmd = read_all("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string cmd = read_file("/proc/" + std::to_string(pid) + "/cmdline");
     while (!cmd.empty() && cmd.back() == '\0')
         cmd.pop_back();
     for (char& c : cmd)
@@ -149,7 +130,7 @@ int main() {
     }
 
     std::vector<Process> left;
-    for (pid_t pid : all_pids()) {
+    for (pid_t pid : process_ids()) {
         if (pid == self || forebears.count(pid) || !look_at(pid, &p) || p.state == 'Z' ||
             p.start < run_start.start || !carries(pid, entry))
             continue;

@@ -248,28 +248,35 @@ RunResult run_program(const std::string& exe, const std::string& cwd, const std:
     return {status, child.out(), child.err()};
 }
 
-namespace {
-
-// The processes of a process group that still run (zombies do not), by /proc.
-std::vector<pid_t> group_members(pid_t group) {
-    std::vector<pid_t> members;
+std::vector<pid_t> process_ids() {
+    std::vector<pid_t> pids;
     DIR* proc = opendir("/proc");
-    if (!proc) return members;
+    if (!proc) return pids;
     while (const dirent* e = readdir(proc)) {
         char* end = nullptr;
         const long pid = std::strtol(e->d_name, &end, 10);
-        if (end == e->d_name || *end != '\0') continue;
+        if (end != e->d_name && *end == '\0') pids.push_back(pid_t(pid));
+    }
+    closedir(proc);
+    return pids;
+}
+
+namespace {
+
+// The processes of a process group that still run (zombies do not).
+std::vector<pid_t> group_members(pid_t group) {
+    std::vector<pid_t> members;
+    for (pid_t pid : process_ids()) {
         // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
-        const std::string stat = read_file(std::string("/proc/") + e->d_name + "/stat");
+        const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
         const std::size_t name_end = stat.rfind(')');
         if (name_end == std::string::npos) continue;
         char state = 0;
         long parent = 0, pgrp = 0;
         if (std::sscanf(stat.c_str() + name_end + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 &&
             pgrp == group && state != 'Z')
-            members.push_back(pid_t(pid));
+            members.push_back(pid);
     }
-    closedir(proc);
     return members;
 }
 

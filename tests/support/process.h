@@ -58,6 +58,8 @@ class Child {
     long peak_rss_kb_ = -1;
 };
 
+// The ids of the processes there are now, from /proc.
+std::vector<pid_t> process_ids();
 // Ends what runs in a process group: SIGTERM to all of it, then SIGKILL to what still runs
 // after timeout_ms. Waits for each to end and reaps those that are this process's children; a
 // Child of the group is ended through its Child first, which takes its status.
