@@ -37,10 +37,8 @@ void work_in_own_folder() {
 // The headless window serving, as after initwindow: the menu's texts are presented to it.
 void headless_serves() {
     static const bool open = [] {
-        size_t count = 0;
-        const VelmoraBackend* const* list = kit_backends(&count);
         std::string why;
-        return backends_open(list, count, 0, 0, "t", false, &why) != nullptr;
+        return kit_open_listed(0, 0, "t", false, &why) != nullptr;
     }();
     ASSERT_TRUE(open);
 }

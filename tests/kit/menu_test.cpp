@@ -169,10 +169,8 @@ TEST(PictureMenuModel, HoverLightsTheEntryUnderThePointerAndAShutMenuTakesNothin
 // module is not beside the test, so the opening says why on stderr, from the worker that renders
 // the texts before the window is asked to present, and the menu stays shut.
 TEST(PictureMenuKeys, ShutItTakesOnlyTheMenuKeyAndShiftF10AndWithoutItsFontSaysWhy) {
-    size_t count = 0;
-    const VelmoraBackend* const* list = kit_backends(&count);
     std::string why;
-    ASSERT_NE(backends_open(list, count, 0, 0, "t", false, &why), nullptr) << why;
+    ASSERT_NE(kit_open_listed(0, 0, "t", false, &why), nullptr) << why;
     const struct {
         MenuKey key;
         unsigned modifiers;

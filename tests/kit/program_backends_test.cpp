@@ -10,12 +10,13 @@
 #include <string>
 
 #include "kit/backend.h"
+#include "kit/program_backends.h"
 #include "tests/support/capture.h"
 #include "tests/support/test_support.h"
 
 TEST(ProgramBackends, X11ThenWaylandThenSdl) {
     size_t count = 0;
-    const VelmoraBackend* const* list = kit_backends(&count);
+    const VelmoraBackend* const* list = program_backends(&count);
     ASSERT_EQ(count, 3u);
     EXPECT_STREQ(list[0]->name, "X11");
     EXPECT_STREQ(list[1]->name, "Wayland");
@@ -32,7 +33,7 @@ TEST(ProgramBackends, AModuleThatCannotBeLoadedSaysSoOnceInItsTurn) {
     setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
     setenv("WAYLAND_DISPLAY", "wayland-test", 1);
     size_t count = 0;
-    const VelmoraBackend* const* list = kit_backends(&count);
+    const VelmoraBackend* const* list = program_backends(&count);
     const std::string wayland = "Wayland: its module could not be loaded: ";
     const std::string sdl = "SDL: its module could not be loaded: ";
     const std::string line =
