@@ -23,9 +23,9 @@ namespace {
 
 // Where a menu `size` long starts on one axis, opening at `at` inside [low, high).
 int place(int at, int size, int low, int high) {
-    if (at >= low && at + size <= high) return at;          // after the point
-    if (at - size >= low && at <= high) return at - size;   // flipped before it
-    return std::max(low, std::min(at, high - size));         // shifted until it fits
+    if (at >= low && at + size <= high) return at;        // after the point
+    if (at - size >= low && at <= high) return at - size; // flipped before it
+    return std::max(low, std::min(at, high - size));      // shifted until it fits
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "kit/input.h"
 #include "kit/x11/x11_monitors.h"
 #include "sys/stop_guard.h"
+#include "sys/stop_signals.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void show(X11State& w) {
     // Guarded before anything is held, so that no stop finds the pointer held without the
     // guard; and none held once a stop is on its way.
     w.popup.guarded = stop_guard_arm(w.wake.fd);
-    if (stop_guard_stopping()) {
+    if (stop_under_way()) {
         unguard(w);
         menu_close();
         return;

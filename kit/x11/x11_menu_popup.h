@@ -2,8 +2,9 @@
 // desktop menus are, showing the core's menu image at the window's zoom. While it is up it
 // holds the pointer and the keyboard, so that a press anywhere comes to the window and the core
 // routes it; it lets them go once it is shut and every button is up, or before the process
-// stops. It lies wholly on the monitor it opens on, beyond the picture where that has room. Unmapping it exposes the
-// picture, which is put again. Window thread only, under the connection's lock.
+// stops. It lies wholly on the monitor it opens on, beyond the picture where that has room.
+// Unmapping it exposes the picture, which is put again. Window thread only, under the
+// connection's lock.
 #pragma once
 #include "kit/menu.h"
 #include "kit/x11/x11_state.h"

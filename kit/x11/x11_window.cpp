@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "kit/desktop_scale.h"
 #include "kit/input.h"
 #include "kit/menu.h"
 #include "kit/picture.h"
-#include "kit/x11/desktop_scale.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_menu_popup.h"
@@ -24,6 +24,7 @@
 #include "kit/x11_backend.h"
 #include "sys/early_end.h"
 #include "sys/stop_guard.h"
+#include "sys/stop_signals.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ int before_sleep(void* context, short*) {
     }
     const int timeout = deferred_due_ms(w);
     XFlush(w.dpy);
-    // The flush reads what the server sent meanwhile into Xlib's queue, not left on the socket
-    // the loop polls: served at once.
+    // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
+    // sleeps on, so it is served at once (the release of the press that shut the menu came so).
     if (XEventsQueued(w.dpy, QueuedAlready) > 0) return 0;
     return timeout;
 }
@@ -247,9 +248,9 @@ void present_now(X11State& w) {
 // A stop that comes to this thread while it holds the connection waits until it is let go:
 // the window thread needs the connection to let go of the menu's grabs first.
 void present_picture() {
-    stop_guard_hold();
+    stop_hold();
     present_now(state());
-    stop_guard_release();
+    stop_release();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The stop guard in a child process that stands for the editor: a holding thread serving an
-// eventfd, as the window thread does, and a main thread that takes the stop signals. Each case
-// stops the child with a real signal and reads what it did from its output and from /proc.
+// The stops' one handler and the stop guard in a child process that stands for the editor: a
+// holding thread serving an eventfd, as the window thread does, another part's put-right (as
+// the console's terminal has), and a main thread that takes the signals. Each case stops the
+// child with a real signal and reads what it did from its output and from /proc.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "sys/stop_guard.h"
+#include "sys/stop_signals.h"
 #include "tests/support/process.h"
 #include "tests/support/thread_sleeps.h"
 
@@ -58,38 +60,38 @@ void start_holder(int wake, bool answers) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-// SIGTSTP's action before the guard is armed: the default, ignored, or a handler of the
-// program's own that puts something right and stops the process itself, as the console's does.
-enum class Before { default_action, ignored, own_handler };
+// SIGTSTP's action before the guard is armed: the default, or ignored. The child's group: one
+// of its own, as a shell's job (its stops stop it), or a session of its own, which no shell can
+// continue (its terminal stops are dropped).
+enum class Before { default_action, ignored };
+enum class Group { job, orphaned };
 
-void own_handler(int sig) {
-    say("own handler");
-    std::signal(sig, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-    std::signal(sig, own_handler);
+// Another part's put-right, as the console's terminal has.
+void terminal_back() {
+    say("terminal back");
+}
+void terminal_set() {
+    say("terminal set");
 }
 
-// The child: a process group of its own (so that a terminal stop stops it), a holder, the guard
-// armed; then it answers each line with "here" until told "end", and "hold" and "release" run
-// a held stretch.
-Child guarded_child(bool answers, Before before = Before::default_action) {
+// The child: a holder, the terminal's put-right noted, the guard armed; then it answers each
+// line with "here" until told "end", and "hold" and "release" run a held stretch.
+Child guarded_child(bool answers, Before before = Before::default_action,
+                    Group group = Group::job) {
     return Child(
-        [answers, before] {
-            setpgid(0, 0);
+        [answers, before, group] {
+            if (group == Group::job) setpgid(0, 0);
+            if (group == Group::orphaned) setsid();
             if (before == Before::ignored) std::signal(SIGTSTP, SIG_IGN);
-            if (before == Before::own_handler) std::signal(SIGTSTP, own_handler);
+            note_stop_put_right(terminal_back, terminal_set);
             const int wake = eventfd(0, EFD_CLOEXEC);
             start_holder(wake, answers);
             if (!stop_guard_arm(wake)) return 2;
             say("armed");
             for (std::string line = next_line(); line != "end"; line = next_line()) {
                 if (line.empty()) return 3;
-                if (line == "hold") stop_guard_hold();
-                if (line == "release") stop_guard_release();
+                if (line == "hold") stop_hold();
+                if (line == "release") stop_release();
                 say("here");
             }
             return 0;
@@ -129,20 +131,56 @@ TEST(StopGuard, EachStopSignalAsksTheHolderToLetGoFirstThenStopsByTheDefault) {
         SCOPED_TRACE(strsignal(sig));
         Child c = guarded_child(true);
         ASSERT_TRUE(c.wait_output("armed\n", STEP_MS)) << c.err();
-        for (int s : {SIGTSTP, SIGTTIN, SIGTTOU})
+        for (int s : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT})
             EXPECT_TRUE(in_mask(c.pid(), "SigCgt", s)) << strsignal(s) << " not taken over";
         ASSERT_EQ(kill(c.pid(), sig), 0);
         ASSERT_TRUE(await_stopped(c.pid(), true));
-        EXPECT_EQ(c.out(), "armed\nlet go\n") << "stopped before the holder let go";
-        // The holder disarmed it: each signal's default action is back.
-        for (int s : {SIGTSTP, SIGTTIN, SIGTTOU})
-            EXPECT_FALSE(in_mask(c.pid(), "SigCgt", s)) << strsignal(s) << " still taken";
+        // Every put-right ran before the stop, in the order noted; none of the continue's.
+        EXPECT_EQ(c.out(), "armed\nterminal back\nlet go\n");
         ASSERT_EQ(kill(c.pid(), SIGCONT), 0);
         ASSERT_TRUE(await_stopped(c.pid(), false));
+        EXPECT_TRUE(c.wait_output("terminal set\n", STEP_MS));
         EXPECT_TRUE(answers_line(c)) << "it did not go on after the continue";
+        EXPECT_TRUE(in_mask(c.pid(), "SigCgt", sig)) << "the handler is not back";
         c.write("end\n");
         EXPECT_EQ(c.wait_exit(STEP_MS), 0);
     }
+}
+
+// Once the holder has let go (disarmed), a stop no longer waits for it.
+TEST(StopGuard, OnceDisarmedAStopAsksNobody) {
+    Child c(
+        [] {
+            setpgid(0, 0);
+            const int wake = eventfd(0, EFD_CLOEXEC);
+            if (!stop_guard_arm(wake)) return 2;
+            stop_guard_disarm();
+            say("disarmed");
+            next_line();
+            say(stop_guard_asked() ? "asked" : "not asked");
+            return 0;
+        },
+        "/");
+    ASSERT_TRUE(c.wait_output("disarmed\n", STEP_MS)) << c.err();
+    ASSERT_EQ(kill(c.pid(), SIGTSTP), 0);
+    ASSERT_TRUE(await_stopped(c.pid(), true));
+    ASSERT_EQ(kill(c.pid(), SIGCONT), 0);
+    c.write("\n");
+    EXPECT_TRUE(c.wait_output("not asked\n", STEP_MS)) << c.out();
+    EXPECT_EQ(c.wait_exit(STEP_MS), 0);
+}
+
+// A process group that no shell can continue has its terminal stops dropped: nothing stops,
+// and what was put right for the stop is set again at once.
+TEST(StopGuard, AStopThatIsDroppedSetsAllAgainAtOnce) {
+    Child c = guarded_child(true, Before::default_action, Group::orphaned);
+    ASSERT_TRUE(c.wait_output("armed\n", STEP_MS)) << c.err();
+    ASSERT_EQ(kill(c.pid(), SIGTSTP), 0);
+    ASSERT_TRUE(c.wait_output("terminal set\n", STEP_MS)) << c.out();
+    EXPECT_EQ(c.out(), "armed\nterminal back\nlet go\nterminal set\n");
+    EXPECT_TRUE(answers_line(c));
+    c.write("end\n");
+    EXPECT_EQ(c.wait_exit(STEP_MS), 0);
 }
 
 // A holding thread that never answers (a display that does not): the stop comes all the same,
@@ -155,7 +193,7 @@ TEST(StopGuard, AHolderThatDoesNotAnswerDelaysTheStopOnlyForAWhile) {
     ASSERT_EQ(kill(c.pid(), SIGCONT), 0);
     ASSERT_TRUE(await_stopped(c.pid(), false));
     EXPECT_TRUE(answers_line(c));
-    EXPECT_TRUE(in_mask(c.pid(), "SigCgt", SIGTSTP)) << "the guard went though still armed";
+    EXPECT_EQ(c.out().find("let go"), std::string::npos);
     c.write("end\n");
     EXPECT_EQ(c.wait_exit(STEP_MS), 0);
 }
@@ -171,23 +209,7 @@ TEST(StopGuard, AnIgnoredStopSignalStaysIgnored) {
     ASSERT_EQ(kill(c.pid(), SIGTSTP), 0);
     EXPECT_TRUE(answers_line(c)) << "stopped by an ignored signal";
     EXPECT_EQ(c.out().find("let go"), std::string::npos);
-    c.write("end\n");
-    EXPECT_EQ(c.wait_exit(STEP_MS), 0);
-}
-
-// A handler of the program's own that was there before the guard runs after the holder let go,
-// and stops the process itself; after the continue it is in place again, the guard gone.
-TEST(StopGuard, AHandlerThatWasThereRunsOnceTheHolderLetGo) {
-    Child c = guarded_child(true, Before::own_handler);
-    ASSERT_TRUE(c.wait_output("armed\n", STEP_MS)) << c.err();
-    ASSERT_EQ(kill(c.pid(), SIGTSTP), 0);
-    ASSERT_TRUE(await_stopped(c.pid(), true));
-    EXPECT_EQ(c.out(), "armed\nlet go\nown handler\n");
-    ASSERT_EQ(kill(c.pid(), SIGCONT), 0);
-    ASSERT_TRUE(await_stopped(c.pid(), false));
-    EXPECT_TRUE(answers_line(c));
-    EXPECT_TRUE(in_mask(c.pid(), "SigCgt", SIGTSTP)) << "its own handler is gone";
-    EXPECT_FALSE(in_mask(c.pid(), "SigCgt", SIGTTIN)) << "the guard stays";
+    EXPECT_EQ(c.out().find("terminal back"), std::string::npos);
     c.write("end\n");
     EXPECT_EQ(c.wait_exit(STEP_MS), 0);
 }

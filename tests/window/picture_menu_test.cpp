@@ -91,15 +91,14 @@ class PictureMenu : public EditorWindow {
     // Another client can take the pointer and the keyboard: nobody holds them.
     ::testing::AssertionResult others_can_grab() {
         Display* d = x->display();
-        const int pointer = XGrabPointer(d, x->root(), False, 0, GrabModeAsync, GrabModeAsync, 0,
-                                         0, CurrentTime);
+        const int pointer =
+            XGrabPointer(d, x->root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
         const int keyboard =
             XGrabKeyboard(d, x->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
         XUngrabPointer(d, CurrentTime);
         XUngrabKeyboard(d, CurrentTime);
         XSync(d, False);
-        if (pointer == GrabSuccess && keyboard == GrabSuccess)
-            return ::testing::AssertionSuccess();
+        if (pointer == GrabSuccess && keyboard == GrabSuccess) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << (pointer == GrabSuccess ? "" : "the pointer is held; ")
                << (keyboard == GrabSuccess ? "" : "the keyboard is held");
