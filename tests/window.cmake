@@ -36,5 +36,5 @@ target_compile_definitions(test_window PRIVATE
   LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp"
   SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
 add_dependencies(test_window velmora bare_window menu_probe own_group)
-gtest_discover_tests(test_window DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES LABELS window TIMEOUT 60
+velmora_gtest(test_window PROPERTIES LABELS window TIMEOUT 60
   ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/tsan.supp")
