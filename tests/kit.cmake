@@ -43,7 +43,9 @@ velmora_gtest(test_picture_png)
 # Where the picture goes on a printed page, over a table of papers; no CUPS needed.
 add_executable(test_page_layout kit/page_layout_test.cpp)
 target_link_libraries(test_page_layout PRIVATE velmora_print_layout GTest::gtest_main)
-velmora_gtest(test_page_layout)
+# glibc keeps the locale path of the test's own locale to the end: not the project's leak.
+velmora_gtest(test_page_layout PROPERTIES ENVIRONMENT
+  "LSAN_OPTIONS=print_suppressions=0:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp")
 
 # The backend list's order and fall-through, with stand-in backends of the test's own.
 add_executable(test_kit_backends kit/backend_list_test.cpp)
