@@ -26,16 +26,26 @@ const MenuEntryText MENU_TEXTS[MENU_ENTRIES] = {{"Save picture", "(Ctrl+S)"},
 
 // ---- The model ----
 
-void MenuModel::open(int x, int y, int width, int lit) {
+namespace {
+
+// Where a menu `size` long starts on one axis, opening at `at` inside [low, high).
+int place(int at, int size, int low, int high) {
+    if (at >= low && at + size <= high) return at;        // after the point
+    if (at - size >= low && at <= high) return at - size; // flipped before it
+    return std::max(low, std::min(at, high - size));      // shifted until it fits
+}
+
+} // namespace
+
+void MenuModel::open(int x, int y, int width, int lit, const MenuBounds& within) {
+    const bool empty = within.width <= 0 || within.height <= 0;
+    const MenuBounds b = empty ? MenuBounds{0, 0, PICTURE_W, PICTURE_H} : within;
     width_ = std::clamp(width, MIN_WIDTH, PICTURE_W);
-    const int h = height();
-    // Right of and below the point where it fits, as desktop menus open; else flipped.
-    x_ = x + width_ <= PICTURE_W ? x : x - width_;
-    y_ = y + h <= PICTURE_H ? y : y - h;
-    x_ = std::clamp(x_, 0, PICTURE_W - width_);
-    y_ = std::clamp(y_, 0, PICTURE_H - h);
+    x_ = place(x, width_, b.x, b.x + b.width);
+    y_ = place(y, height(), b.y, b.y + b.height);
     lit_ = lit >= 0 && lit < MENU_ENTRIES ? lit : -1;
     open_ = true;
+    under_pointer_ = entry_at(x, y);
 }
 
 int MenuModel::row_top(int entry) {
@@ -104,6 +114,8 @@ MenuModel::Outcome MenuModel::hover(int x, int y) {
     Outcome o;
     if (!open_) return o;
     const int e = entry_at(x, y);
+    if (e == under_pointer_) return o;
+    under_pointer_ = e;
     o.redraw = e != lit_;
     lit_ = e;
     return o;
@@ -137,7 +149,9 @@ struct Pending {
 struct Menu {
     MenuModel model;
     int zoom = 1;
-    Texts texts;                      // rendered at texts.zoom
+    MenuBoundsAt bounds = nullptr; // the backend's, asked at each opening
+    void* bounds_context = nullptr;
+    Texts texts;                   // rendered at texts.zoom
     std::vector<std::uint32_t> image; // the model's box at zoom, drawn after every change
     Pending pending;
     int rendering = 0; // the zoom the worker renders at now; 0 for none
@@ -296,12 +310,23 @@ void menu_use_zoom(int zoom) {
     menu().zoom = std::clamp(zoom, 1, 8);
 }
 
+void menu_use_bounds(MenuBoundsAt bounds, void* context) {
+    Menu& m = menu();
+    m.bounds = bounds;
+    m.bounds_context = context;
+}
+
 namespace {
 
 MenuChange open_now(Menu& m, int x, int y, bool by_key) {
     m.pending = {};
+    if (by_key) {
+        x = std::clamp(x, 0, PICTURE_W - 1);
+        y = std::clamp(y, 0, PICTURE_H - 1);
+    }
+    const MenuBounds within = m.bounds ? m.bounds(m.bounds_context, x, y) : MenuBounds{};
     // A menu opened from the keyboard has its first entry lit, for Return to choose.
-    m.model.open(x, y, needed_width(m), by_key ? 0 : -1);
+    m.model.open(x, y, needed_width(m), by_key ? 0 : -1, within);
     draw(m);
     return MenuChange::opened;
 }

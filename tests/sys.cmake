@@ -1,9 +1,11 @@
-# The ground floor: the safe file writer's new file in a series, in process and under faults.
+# The ground floor: the safe file writer's new file in a series, in process and under faults;
+# the stop guard in child processes stopped by real signals.
 add_executable(new_file_probe sys/new_file_probe.cpp)
 target_link_libraries(new_file_probe PRIVATE velmora_sys Threads::Threads)
 
-add_executable(test_sys sys/safe_file_test.cpp)
-target_link_libraries(test_sys PRIVATE velmora_sys test_faults GTest::gtest_main Threads::Threads)
+add_executable(test_sys sys/safe_file_test.cpp sys/stop_guard_test.cpp)
+target_link_libraries(test_sys PRIVATE velmora_sys test_faults test_support GTest::gtest_main
+  Threads::Threads)
 target_compile_definitions(test_sys PRIVATE NEW_FILE_PROBE_BIN="$<TARGET_FILE:new_file_probe>")
 add_dependencies(test_sys new_file_probe)
 velmora_gtest(test_sys)

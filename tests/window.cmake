@@ -13,6 +13,9 @@ add_library(velmora_other_version_module MODULE window/other_version_module.c)
 set_target_properties(velmora_other_version_module PROPERTIES PREFIX "" OUTPUT_NAME
   velmora-other-version)
 
+# A program started as a process group of its own, as a shell's job is.
+add_executable(own_group window/own_group.cpp)
+
 add_executable(test_window
   window/editor_window.cpp
   window/program_copy.cpp
@@ -32,16 +35,17 @@ add_executable(test_window
   window/window_manager_test.cpp
   window/wayland_test.cpp)
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
-  GTest::gtest_main)
+  PkgConfig::X11 GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"
+  OWN_GROUP_BIN="$<TARGET_FILE:own_group>"
   BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"
   OTHER_VERSION_MODULE="$<TARGET_FILE:velmora_other_version_module>"
   PLANTED_MODULE="$<TARGET_FILE:velmora_planted_module>"
   LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp"
   SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
-add_dependencies(test_window velmora bare_window menu_probe velmora_other_version_module
-  velmora_planted_module)
+add_dependencies(test_window velmora bare_window menu_probe own_group
+  velmora_other_version_module velmora_planted_module)
 velmora_gtest(test_window PROPERTIES LABELS window TIMEOUT 60
   ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/tsan.supp")
