@@ -151,7 +151,7 @@ struct Menu {
     int zoom = 1;
     MenuBoundsAt bounds = nullptr; // the backend's, asked at each opening
     void* bounds_context = nullptr;
-    Texts texts;                   // rendered at texts.zoom
+    Texts texts;                      // rendered at texts.zoom
     std::vector<std::uint32_t> image; // the model's box at zoom, drawn after every change
     Pending pending;
     int rendering = 0; // the zoom the worker renders at now; 0 for none
