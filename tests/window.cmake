@@ -19,6 +19,7 @@ add_executable(own_group window/own_group.cpp)
 add_executable(test_window
   window/editor_window.cpp
   window/program_copy.cpp
+  window/menu_popup.cpp
   window/module_refusal_test.cpp
   window/menu_font_load_test.cpp
   window/harness_test.cpp
