@@ -133,7 +133,7 @@ std::string cut_short(const std::string& path, const std::string& real) {
         std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
         header.e_phentsize == sizeof(ElfW(Phdr))) {
         needed = std::uint64_t(header.e_phoff) + std::uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
-        for (unsigned i = 0; i < header.e_phnum && needed <= std::uint64_t(st.st_size); ++i) {
+        for (unsigned i = 0; i < header.e_phnum; ++i) {
             ElfW(Phdr) segment{};
             if (pread(fd, &segment, sizeof segment, off_t(header.e_phoff + i * sizeof segment)) !=
                 ssize_t(sizeof segment))
