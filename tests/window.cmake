@@ -21,6 +21,7 @@ add_executable(test_window
   window/picture_save_test.cpp
   window/picture_menu_test.cpp
   window/picture_print_test.cpp
+  window/key_layouts_test.cpp
   window/window_manager_test.cpp
   window/wayland_test.cpp)
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
