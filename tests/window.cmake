@@ -22,10 +22,13 @@ add_executable(test_window
   window/picture_menu_test.cpp
   window/picture_print_test.cpp
   window/key_layouts_test.cpp
+  window/window_looks_test.cpp
   window/window_manager_test.cpp
   window/wayland_test.cpp)
+# The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme.
+pkg_check_modules(TEST_CURSOR REQUIRED IMPORTED_TARGET xfixes xcursor)
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
-  GTest::gtest_main)
+  PkgConfig::TEST_CURSOR GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"

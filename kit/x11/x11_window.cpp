@@ -16,6 +16,7 @@
 #include "kit/menu.h"
 #include "kit/picture.h"
 #include "kit/x11/desktop_scale.h"
+#include "kit/x11/x11_cursor.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_menu_popup.h"
@@ -135,6 +136,10 @@ void after_sleep(void*, short, bool) {}
 
 void serve(void* context) {
     X11State& w = *static_cast<X11State*>(context);
+    {
+        std::lock_guard<std::mutex> g(w.lock);
+        x11_cursor_set(w.dpy, w.win);
+    }
     serve_loop(ConnectionNumber(w.dpy), w.wake, LoopSteps{&w, before_sleep, after_sleep});
 }
 

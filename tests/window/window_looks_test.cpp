@@ -1,0 +1,155 @@
+// What the desktop shows of the window besides its picture: over the window the pointer is the
+// cursor theme's arrow (left_ptr), from the theme and size the environment or the X resources
+// name, else the cursor font's arrow; and the window carries Velmora's icon at the sizes panels
+// and window switchers use.
+#include "editor_window.h"
+#include "tests/support/desktop.h"
+
+#include <cstring>
+#include <sstream>
+
+// After gtest, whose names Xlib's macros (None) would break.
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace {
+
+// A cursor's image as the server shows it: size, hot spot and ARGB pixels.
+struct CursorLook {
+    int width = 0, height = 0, xhot = 0, yhot = 0;
+    std::vector<std::uint32_t> argb;
+    bool operator==(const CursorLook&) const = default;
+};
+
+std::string told(const CursorLook& c) {
+    std::ostringstream s;
+    s << c.width << "x" << c.height << " hot " << c.xhot << "," << c.yhot;
+    return s.str();
+}
+
+// The image shown now where the pointer is.
+CursorLook shown_cursor(Display* d) {
+    CursorLook c;
+    XFixesCursorImage* image = XFixesGetCursorImage(d);
+    if (!image) return c;
+    c = {image->width, image->height, image->xhot, image->yhot, {}};
+    for (int i = 0; i < image->width * image->height; ++i)
+        c.argb.push_back(std::uint32_t(image->pixels[i]));
+    XFree(image);
+    return c;
+}
+
+// libXcursor's own left_ptr of a theme, at the size it picks for the size asked.
+CursorLook theme_arrow(const char* theme, int size) {
+    CursorLook c;
+    XcursorImage* image = XcursorLibraryLoadImage("left_ptr", theme, size);
+    if (!image) return c;
+    c = {int(image->width), int(image->height), int(image->xhot), int(image->yhot), {}};
+    c.argb.assign(image->pixels, image->pixels + std::size_t(image->width) * image->height);
+    XcursorImageDestroy(image);
+    return c;
+}
+
+class WindowLooks : public EditorWindow {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start_server());
+        int error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XFixesQueryExtension(x->display(), &fixes_event, &error));
+        ASSERT_TRUE(XFixesQueryVersion(x->display(), &major, &minor));
+        XFixesSelectCursorInput(x->display(), x->root(), XFixesDisplayCursorNotifyMask);
+        x->move_pointer(1000, 700);
+        root_cursor = shown_cursor(x->display());
+        ASSERT_GT(root_cursor.width, 0) << "no cursor image over the root";
+    }
+
+    // The cursor font's arrow, as the server shows a glyph cursor of the "cursor" font in black
+    // and white over a window of the test's own. The glyph and its mask come from two loads of
+    // the font: a glyph cursor of one cursor font Xlib hands to libXcursor, which themes it.
+    CursorLook font_arrow() {
+        Display* d = x->display();
+        const Font font = XLoadFont(d, "cursor"), mask = XLoadFont(d, "cursor");
+        XColor black{}, white{};
+        white.red = white.green = white.blue = 0xFFFF;
+        const Cursor glyph =
+            XCreateGlyphCursor(d, font, mask, XC_left_ptr, XC_left_ptr + 1, &black, &white);
+        const Window own = x->cover({900, 600, 100, 100}, 0x808080);
+        XDefineCursor(d, own, glyph);
+        x->move_pointer(950, 650);
+        CursorLook c;
+        wait_x(
+            d,
+            [&] {
+                c = shown_cursor(d);
+                return !(c == root_cursor);
+            },
+            5000);
+        x->destroy(own);
+        XFreeCursor(d, glyph);
+        XUnloadFont(d, font);
+        XUnloadFont(d, mask);
+        x->move_pointer(1000, 700);
+        return c;
+    }
+
+    // Once the pointer is over the window: the image shown there, when it becomes `want` within
+    // a few seconds, else the last one seen.
+    CursorLook over_window(const CursorLook& want) {
+        x->move_pointer(area.x + 100, area.y + 100);
+        CursorLook c;
+        wait_x(
+            x->display(),
+            [&] {
+                c = shown_cursor(x->display());
+                return c == want;
+            },
+            5000);
+        return c;
+    }
+
+    int fixes_event = 0;
+    CursorLook root_cursor;
+};
+
+TEST_F(WindowLooks, OverTheWindowThePointerIsTheThemesArrow) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        const char* resources; // the root's RESOURCE_MANAGER, as xrdb sets it
+        const char* theme;     // nullptr: the cursor font's arrow
+        int size;
+    };
+    const std::vector<std::string> unset = {"XCURSOR_THEME", "XCURSOR_SIZE", "XCURSOR_PATH"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> env = unset;
+        env.insert(env.end(), more.begin(), more.end());
+        return env;
+    };
+    const Case cases[] = {
+        {"XCURSOR_THEME", with({"XCURSOR_THEME=DMZ-White", "XCURSOR_SIZE=32"}), "", "DMZ-White",
+         32},
+        {"the Xcursor resources", with({}), "Xcursor.theme:\tAdwaita\nXcursor.size:\t48\n",
+         "Adwaita", 48},
+        {"no theme to be found", with({"XCURSOR_PATH=/nonexistent"}), "", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        XChangeProperty(x->display(), x->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(c.resources),
+                        int(std::strlen(c.resources)));
+        XSync(x->display(), False);
+        const CursorLook want = c.theme ? theme_arrow(c.theme, c.size) : font_arrow();
+        ASSERT_GT(want.width, 0) << "no arrow to compare with";
+        ASSERT_FALSE(want == root_cursor) << "the arrow looks like the root's cursor";
+        ASSERT_NO_FATAL_FAILURE(start_editor(c.env));
+        const CursorLook got = over_window(want);
+        EXPECT_TRUE(got == want) << "shown " << told(got) << ", the arrow is " << told(want)
+                                 << (got == root_cursor ? " (the root's cursor)" : "");
+        x->move_pointer(1000, 700);
+    }
+}
+
+} // namespace
