@@ -14,6 +14,15 @@ install(TARGETS velmora_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ve
 # The font module, loaded from the same place when the picture menu first opens.
 install(TARGETS velmora_font LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The icon at each size the build drew it (kit/icon), and a desktop entry that menus do not list:
+# through it panels and compositors find the icon of the window whose WM_CLASS or app id is
+# "velmora".
+foreach(size ${VELMORA_ICON_SIZES})
+  install(FILES ${VELMORA_ICON_DIR}/hicolor/${size}x${size}/apps/velmora.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright

@@ -34,6 +34,7 @@ target_compile_definitions(test_window PRIVATE
   MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"
   BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"
   LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp"
+  ICON_DIR="${VELMORA_ICON_DIR}"
   SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
 add_dependencies(test_window velmora bare_window menu_probe)
 gtest_discover_tests(test_window DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES LABELS window TIMEOUT 60

@@ -17,6 +17,7 @@
 #include "kit/picture.h"
 #include "kit/x11/desktop_scale.h"
 #include "kit/x11/x11_cursor.h"
+#include "kit/x11/x11_icon.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_menu_popup.h"
@@ -164,6 +165,7 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
                           CopyFromParent, InputOutput, visual,
                           CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity, &a);
     x11_wm_name(d, w.win, title);
+    x11_icon_set(d, w.win);
     x11_wm_fix_size(d, w.win, width, height);
     w.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     w.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);

@@ -11,6 +11,7 @@
 // After gtest, whose names Xlib's macros (None) would break.
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
+#include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -150,6 +151,77 @@ TEST_F(WindowLooks, OverTheWindowThePointerIsTheThemesArrow) {
                                  << (got == root_cursor ? " (the root's cursor)" : "");
         x->move_pointer(1000, 700);
     }
+}
+
+// _NET_WM_ICON's items: each size as width, height and its pixels; none when unset.
+std::vector<long> icon_items(Display* d, Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1L << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && after == 0) {
+        const long* v = reinterpret_cast<const long*>(data);
+        items.assign(v, v + count);
+    }
+    if (data) XFree(data);
+    return items;
+}
+
+// The icon a panel reads from the window: the sizes panels ask for, each square and exactly as
+// long as its size says, with clear corners, Velmora's white shapes on its dark ground, and at
+// 64 pixels what the installed 64x64 icon shows.
+TEST_F(WindowLooks, TheWindowCarriesItsIconAtThePanelsSizes) {
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    XClassHint cls{};
+    ASSERT_TRUE(XGetClassHint(x->display(), win, &cls));
+    EXPECT_STREQ(cls.res_name, "velmora"); // the desktop entry's and the icon's name
+    XFree(cls.res_name);
+    XFree(cls.res_class);
+
+    const std::vector<long> items = icon_items(x->display(), win);
+    ASSERT_FALSE(items.empty()) << "no _NET_WM_ICON";
+    std::vector<int> sizes;
+    Shot installed;
+    std::string why;
+    ASSERT_TRUE(load_png(std::string(ICON_DIR) + "/hicolor/64x64/apps/velmora.png", &installed,
+                         &why))
+        << why;
+    for (std::size_t at = 0; at < items.size();) {
+        ASSERT_LE(at + 2, items.size()) << "an icon's size cut short at item " << at;
+        const long width = items[at], height = items[at + 1];
+        ASSERT_GT(width, 0);
+        ASSERT_EQ(width, height) << "not square at item " << at;
+        ASSERT_LE(at + 2 + std::size_t(width * height), items.size())
+            << width << "x" << height << " at item " << at << " cut short";
+        const long* argb = &items[at + 2];
+        auto alpha = [&](long x, long y) { return (argb[y * width + x] >> 24) & 0xFF; };
+        auto rgb = [&](long x, long y) { return std::uint32_t(argb[y * width + x] & 0xFFFFFF); };
+        SCOPED_TRACE(std::to_string(width) + " pixels");
+        EXPECT_EQ(alpha(0, 0), 0) << "a corner is not clear";
+        EXPECT_EQ(alpha(width - 1, height - 1), 0) << "a corner is not clear";
+        EXPECT_EQ(alpha(width / 2, height / 2), 0xFF) << "the middle is not opaque";
+        int white = 0, dark = 0;
+        for (long i = 0; i < width * height; ++i) {
+            if (((argb[i] >> 24) & 0xFF) != 0xFF) continue;
+            white += (argb[i] & 0xFFFFFF) == 0xFFFFFF;
+            dark += (argb[i] & 0xFFFFFF) < 0x404040;
+        }
+        EXPECT_GT(white, width) << "hardly any white shape";
+        EXPECT_GT(dark, width * height / 3) << "hardly any dark ground";
+        if (width == installed.width) {
+            int differing = 0;
+            for (long y = 0; y < height; ++y)
+                for (long x = 0; x < width; ++x)
+                    differing += alpha(x, y) == 0xFF && rgb(x, y) != installed.at(int(x), int(y));
+            EXPECT_EQ(differing, 0) << "opaque pixels unlike the installed icon's";
+        }
+        sizes.push_back(int(width));
+        at += 2 + std::size_t(width * height);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64}));
 }
 
 } // namespace
