@@ -23,6 +23,7 @@ add_executable(test_window
   window/picture_print_test.cpp
   window/key_layouts_test.cpp
   window/window_looks_test.cpp
+  window/monitor_place_test.cpp
   window/window_manager_test.cpp
   window/wayland_test.cpp)
 # The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme.
