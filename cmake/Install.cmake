@@ -6,13 +6,8 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The modules of the Wayland window and of the SDL backend, which the program loads from
-# ../<libexecdir>/velmora where no X display answers (kit/x11/backend_choice.cpp).
-install(TARGETS velmora_wayland velmora_sdl LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
-# The printing module, loaded from the same place at the first print (kit/print.cpp).
-install(TARGETS velmora_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
-# The font module, loaded from the same place when the picture menu first opens.
-install(TARGETS velmora_font LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmora)
+# The modules install themselves under ../<libexecdir>/velmora, where the program loads them
+# (cmake/VelmoraModule.cmake).
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The icon at each size the build drew it (kit/icon), and a desktop entry that menus do not list:
 # through it panels and compositors find the icon of the window whose WM_CLASS or app id is
@@ -28,18 +23,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# Hardened as Debian builds its programs: the relocations resolved and made read-only at start
-# (bind now), and glibc's checked string and memory functions where the compiler can tell the
-# sizes (fortify, which needs optimisation). Sanitizer builds go without: they check for
-# themselves.
-if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-  target_link_options(velmora PRIVATE -Wl,-z,relro -Wl,-z,now)
-  target_link_options(velmora_sdl PRIVATE -Wl,-z,relro -Wl,-z,now)
-  target_link_options(velmora_wayland PRIVATE -Wl,-z,relro -Wl,-z,now)
-  target_link_options(velmora_print PRIVATE -Wl,-z,relro -Wl,-z,now)
-  target_link_options(velmora_font PRIVATE -Wl,-z,relro -Wl,-z,now)
-endif()
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora")
@@ -52,8 +35,8 @@ and Ctrl+1, Ctrl+2 and Ctrl+P print it small, medium or large through CUPS;
 the window's picture menu (right button, Menu key) does either.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
-# In the package's staging tree: the binary without its compiler notes, the man page compressed
-# and the Debian changelog as changelog.gz (see PackageStage.cmake).
+# In the package's staging tree: the binary and the modules without their compiler notes, the
+# man page compressed and the Debian changelog as changelog.gz (see PackageStage.cmake).
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStage.cmake)
 set(VELMORA_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
 set(CPACK_VELMORA_CHANGELOG ${VELMORA_CHANGELOG})

@@ -2,13 +2,10 @@
 # made: what Debian's own packaging does to a binary package. CPack's strip keeps the
 # compiler's .comment notes; the man page goes in compressed; a native package's changelog is
 # usr/share/doc/<package>/changelog.gz. gzip -n keeps the archives the same from build to build.
+# The program is bin/velmora, and its modules are every shared object under libexec/velmora.
 file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora"
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-sdl.so"
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-wayland.so"
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-print.so"
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/velmora-font.so")
-list(FILTER programs INCLUDE REGEX
-  "/bin/velmora$|/velmora-sdl.so$|/velmora-wayland.so$|/velmora-print.so$|/velmora-font.so$")
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.so")
+list(FILTER programs INCLUDE REGEX "/bin/velmora$|/libexec/velmora/[^/]+\\.so$")
 foreach(program ${programs})
   execute_process(COMMAND ${CPACK_VELMORA_STRIP} --strip-unneeded --remove-section=.comment
     --remove-section=.note ${program} COMMAND_ERROR_IS_FATAL ANY)

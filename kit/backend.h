@@ -23,9 +23,18 @@ struct VelmoraBackend {
 };
 }
 
+#include <cstring>
 #include <string>
 
 struct Picture;
+
+// A backend's words into open's why: at most why_size - 1 bytes of them, NUL-ended.
+inline void backend_tell(const std::string& words, char* why, size_t why_size) {
+    if (why_size == 0) return;
+    const size_t n = words.size() < why_size ? words.size() : why_size - 1;
+    std::memcpy(why, words.data(), n);
+    why[n] = '\0';
+}
 
 // Tries each backend of list[0..count) in order: the first that opens serves. Each one's failure
 // is kept, and *why joins them, in order, for the error box. Used by initwindow with the kit's
@@ -45,6 +54,3 @@ void backend_error_box(const char* title, const char* text);
 // The core's side, for backends linked into the program.
 Picture& kit_picture();
 void kit_reset(); // no window, black picture, colour 15, mouse state as at opening
-
-// Interim: the SDL module's own opening, by its old name, until that module fills a table.
-bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why);

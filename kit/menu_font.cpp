@@ -1,8 +1,7 @@
-// The font module, loaded where the program's other modules are (sys/program_module.h).
+// The font module, loaded as the program's other modules are (kit/module_table.h).
 #include "kit/menu_font.h"
 
-#include "kit/font/font_module.h"
-#include "sys/program_module.h"
+#include "kit/module_table.h"
 
 namespace {
 
@@ -13,8 +12,7 @@ struct Loaded {
 
 Loaded load() {
     Loaded l;
-    l.table = static_cast<const VelmoraFont*>(
-        program_module_symbol("velmora-font.so", VELMORA_FONT_TABLE, &l.failure));
+    l.table = module_table(velmora_font_entry, &l.failure);
     return l;
 }
 

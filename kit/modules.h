@@ -2,14 +2,16 @@
  * velmora-wayland.so, velmora-sdl.so), loaded at first use. Only C types cross it. Each module
  * exports exactly one entry, declared here and defined in the module against this declaration,
  * so a change made here fails to build wherever the two disagree; the version, passed at every
- * entry, catches a module built from another tree. */
+ * entry, catches a module built from another tree. velmora-NAME.so's entry is velmora_NAME_entry
+ * (the loader finds the file by the entry's name, sys/program_module.h), and the module defines
+ * it `extern "C"`: a definition whose parameters differ is then an error, not an overload. */
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
 
 #include "kit/backend.h"
 
-#define VELMORA_MODULE_VERSION 1 /* raised with every change to a table below */
+#define VELMORA_MODULE_VERSION 2 /* raised with every change to a table below */
 
 extern "C" {
 
@@ -62,7 +64,6 @@ struct VelmoraCore {
     int (*button)(int button, int down, int x, int y, unsigned time_ms, int off_picture);
     int (*key)(const struct VelmoraKey* key, unsigned modifiers, int x, int y);
     int (*focus_lost)(void);
-    int (*buttons_held)(void);
     /* Runs use() under the picture's lock with its 640 x 480 pixels (rows of 640) and the box
      * drawn in since the last call, which it forgets. */
     void (*with_picture)(void (*use)(void* context, const uint32_t* pixels,
@@ -70,9 +71,8 @@ struct VelmoraCore {
                          void* context);
     struct VelmoraMenuImage (*menu_image)(void);
     void (*menu_use_zoom)(int zoom);
-    /* The desktop's integer scale (kit/desktop_scale.h). */
-    int (*desktop_scale)(const char* xresources);
-    int (*fitting_scale)(int wanted, int screen_width, int screen_height);
+    /* The scale VELMORA_SCALE sets, 1 to 8, 0 where it sets none (kit/desktop_scale.h): the
+     * compositors give the window modules the desktop's own. */
     int (*own_scale)(void);
     /* The early end: one line on stderr, then status 0 at once (sys/early_end.h). */
     void (*end_early)(void);

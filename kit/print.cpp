@@ -12,25 +12,23 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/module_table.h"
 #include "kit/picture.h"
-#include "kit/print/print_module.h"
 #include "kit/serial_worker.h"
-#include "sys/program_module.h"
 
 namespace {
 
 // Loaded once, on the printer thread; a module that cannot be loaded is not tried again.
-VelmoraPrintPicture* print_module(std::string* why) {
+const VelmoraPrint* print_module(std::string* why) {
     static std::string failure;
-    static VelmoraPrintPicture* const entry = reinterpret_cast<VelmoraPrintPicture*>(
-        program_module_symbol("velmora-print.so", VELMORA_PRINT_PICTURE, &failure));
+    static const VelmoraPrint* const table = module_table(velmora_print_entry, &failure);
     *why = failure;
-    return entry;
+    return table;
 }
 
 void print_copy(const std::vector<std::uint32_t>& pixels, PrintWidth width) {
     std::string why;
-    VelmoraPrintPicture* print = print_module(&why);
+    const VelmoraPrint* print = print_module(&why);
     if (!print) {
         std::fprintf(stderr, "Picture not printed: the printing module could not be loaded (%s)\n",
                      why.c_str());
@@ -38,7 +36,7 @@ void print_copy(const std::vector<std::uint32_t>& pixels, PrintWidth width) {
     }
     const int thirds = width == PrintWidth::small ? 1 : width == PrintWidth::medium ? 2 : 3;
     char line[1024];
-    print(pixels.data(), PICTURE_W, PICTURE_H, PICTURE_W, thirds, line, sizeof line);
+    print->print_picture(pixels.data(), PICTURE_W, PICTURE_H, PICTURE_W, thirds, line, sizeof line);
     std::fprintf(stderr, "%s\n", line);
 }
 

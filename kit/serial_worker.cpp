@@ -1,10 +1,9 @@
-// The worker's thread. A worker is never destroyed (its thread may still run while exit's
-// destructors do), so its owners keep it in memory that is never freed.
+// The worker's thread, made as every thread of the kit is (kit/window_thread.h). A worker is never
+// destroyed (its thread may still run while exit's destructors do), so its owners keep it in
+// memory that is never freed.
 #include "kit/serial_worker.h"
 
-#include <csignal>
-#include <system_error>
-#include <thread>
+#include "kit/window_thread.h"
 
 void SerialWorker::serve() {
     for (;;) {
@@ -22,16 +21,8 @@ void SerialWorker::serve() {
 bool SerialWorker::ask(std::function<void()> task, std::string* why) {
     std::lock_guard<std::mutex> g(lock);
     if (!started) {
-        sigset_t all, before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &before);
-        try {
-            std::thread([this] { serve(); }).detach();
-            started = true;
-        } catch (const std::system_error& e) {
-            *why = e.what();
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        started = thread_start_masked([](void* self) { static_cast<SerialWorker*>(self)->serve(); },
+                                      this, why);
         if (!started) return false;
     }
     waiting.push_back(std::move(task));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/pause.h"
+#include "console/terminal.h"
 #include "drawing_file/salva_prim.h"
 #include "editor/command_loop.h"
 #include "run/config.h"
@@ -13,7 +14,7 @@ namespace {
 
 [[noreturn]] void aborta_execucao() {
     std::printf("Abortando execucao...\n");
-    pausa_shell("Pause");
+    pausa_shell(); // the shell's "Pause"
     std::exit(0);
 }
 
@@ -36,6 +37,7 @@ void cria_tabela() {
 
 int main() {
     prepare_process();
+    prepara_terminal();
     std::printf(">> Velmora v1.0 <<\n");
     std::printf("\n");
     std::printf("Lendo Arquivo de Configuracao...\n");
@@ -57,6 +59,6 @@ int main() {
     salva_prim(TotPrim);
 
     std::printf("\n");
-    pausa_shell("PAUSE");
+    pausa_shell(); // the shell's "PAUSE"
     return 1;
 }

@@ -25,13 +25,15 @@ struct TakenOver {
     bool replaced[_NSIG];
 };
 
-inline void take_over_if_default(TakenOver& t, int signal, void (*handler)(int)) {
+// flags: the handler's (SA_RESTART, for one that returns to a read it interrupted).
+inline void take_over_if_default(TakenOver& t, int signal, void (*handler)(int), int flags = 0) {
     struct sigaction now {};
     if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL ||
         (now.sa_flags & SA_SIGINFO) != 0)
         return;
     struct sigaction action {};
     action.sa_handler = handler;
+    action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     t.replaced[signal] = sigaction(signal, &action, &t.previous[signal]) == 0;
 }

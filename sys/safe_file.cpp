@@ -15,7 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sys/leftovers.h"
+#include "sys/cleanup_registry.h"
+#include "sys/path_names.h"
 #include "sys/temporary_names.h"
 
 namespace {
@@ -37,16 +38,6 @@ struct Reason {
 // How one step of a way went: done, not possible here (the next way is taken), every name of
 // the series taken, or failed.
 enum class Step { done, unavailable, all_taken, failed };
-
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string path_in(const std::string& dir, const std::string& name) {
-    return dir == "." ? name : dir + "/" + name;
-}
 
 std::string where(const std::string& dir) {
     return dir == "." ? std::string("the working directory") : dir;
@@ -371,11 +362,6 @@ void put_back(int fd, const std::string& old) {
     const bool truncated = ftruncate(fd, static_cast<off_t>(old.size())) == 0;
     static_cast<void>(truncated);
     fsync(fd);
-}
-
-std::string name_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

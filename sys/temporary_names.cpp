@@ -1,103 +1,89 @@
-// The temporary names' removal on an early end. A step blocks every signal in its thread and
-// holds the step lock, so a handler never interrupts the lock's holder and may take it itself;
-// the lock is a spin on an atomic, which a signal handler may use. An early end takes the lock
-// for good: the process ends right after, so no step begins again.
+// Temporary names with their maker's process number, and the clearing of those whose maker ended.
 #include "sys/temporary_names.h"
 
-#include <atomic>
-#include <climits>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
-#include <pthread.h>
-#include <sched.h>
+#include <dirent.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "sys/ending_signals.h"
+#include "sys/path_names.h"
 
 namespace {
 
-// Two savers at most in this program (the drawing file, the picture); room for more.
-constexpr int PLACES = 16;
+constexpr const char* MARK = ".tmp-";
+constexpr std::size_t DRAWN = 6; // letters drawn at random after the process number
+const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-struct Place {
-    char name[PATH_MAX + 32];
-    volatile std::sig_atomic_t used;
-};
-Place places[PLACES]; // changed and read under the step lock only
-
-std::atomic<bool> step_locked{false};
-thread_local sigset_t mask_before_step;
-
-void lock_steps() {
-    while (step_locked.exchange(true, std::memory_order_acquire))
-        sched_yield(); // steps are a few system calls long
+bool letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-void remove_noted() {
-    for (Place& p : places) {
-        if (p.used) unlink(p.name);
-        p.used = 0;
+// Each temporary of this program in dir whose maker has ended, with the name it was beside.
+template <typename F> void each_ended(const std::string& dir, F f) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return; // nothing to clear where nothing can be read
+    while (const dirent* e = readdir(d)) {
+        std::string beside;
+        const pid_t maker = maker_of(e->d_name, &beside);
+        if (maker != 0 && maker_ended(maker)) f(std::string(e->d_name), beside);
     }
+    closedir(d);
 }
-
-void at_early_end() {
-    lock_steps();
-    remove_noted();
-}
-
-void on_ending_signal(int signal) {
-    lock_steps();
-    remove_noted();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal); // delivered with the default action once this handler returns
-}
-
-std::mutex takeover_lock;
-int takeover_spans = 0; // guarded by takeover_lock
-TakenOver taken_over;   // likewise
 
 } // namespace
 
-void begin_step() {
-    static const bool registered = atexit(at_early_end) == 0 && at_quick_exit(at_early_end) == 0;
-    (void)registered;
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &mask_before_step);
-    lock_steps();
+std::string temporary_name(const std::string& beside) {
+    unsigned char drawn[DRAWN] = {};
+    if (getrandom(drawn, sizeof drawn, 0) != static_cast<ssize_t>(sizeof drawn))
+        for (unsigned char& c : drawn)
+            c = static_cast<unsigned char>(std::rand());
+    std::string t = beside + MARK + std::to_string(getpid()) + "-";
+    for (unsigned char c : drawn)
+        t += LETTERS[c % (sizeof LETTERS - 1)];
+    return t;
 }
 
-void end_step() {
-    step_locked.store(false, std::memory_order_release);
-    pthread_sigmask(SIG_SETMASK, &mask_before_step, nullptr);
-}
-
-int note_temporary(const char* name) {
-    const std::size_t n = std::strlen(name);
-    if (n >= sizeof places[0].name) return -1;
-    for (int i = 0; i < PLACES; ++i) {
-        if (places[i].used) continue;
-        std::memcpy(places[i].name, name, n + 1);
-        places[i].used = 1;
-        return i;
+pid_t maker_of(const std::string& name, std::string* beside) {
+    // beside ".tmp-" digits "-" six letters, the digits a process number without leading zero
+    if (name.size() < DRAWN + 1) return 0;
+    const std::size_t dash = name.size() - DRAWN - 1;
+    if (name[dash] != '-') return 0;
+    for (std::size_t i = dash + 1; i < name.size(); ++i)
+        if (!letter(name[i])) return 0;
+    const std::size_t mark = name.rfind(MARK, dash);
+    if (mark == std::string::npos || mark == 0) return 0;
+    const std::size_t digits = mark + std::char_traits<char>::length(MARK);
+    if (digits == dash || dash - digits > 9 || name[digits] == '0') return 0;
+    long pid = 0;
+    for (std::size_t i = digits; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        pid = pid * 10 + (name[i] - '0');
     }
-    return -1;
+    if (beside != nullptr) *beside = name.substr(0, mark);
+    return static_cast<pid_t>(pid);
 }
 
-void forget_temporary(int place) {
-    if (place >= 0 && place < PLACES) places[place].used = 0;
+bool maker_ended(pid_t pid) {
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-void take_over_ending_signals() {
-    const std::lock_guard<std::mutex> g(takeover_lock);
-    if (takeover_spans++ > 0) return;
-    for_each_ending_signal(
-        [](int signal) { take_over_if_default(taken_over, signal, on_ending_signal); });
+void remove_ended_temporaries(const std::string& dir) {
+    each_ended(dir, [&](const std::string& name, const std::string& beside) {
+        if (beside.back() == '~') return;
+        const std::string path = path_in(dir, name);
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    });
 }
 
-void give_back_ending_signals() {
-    const std::lock_guard<std::mutex> g(takeover_lock);
-    if (--takeover_spans == 0) give_back(taken_over);
+std::vector<std::string> ended_temporaries_beside(const std::string& dir,
+                                                  const std::string& beside) {
+    std::vector<std::string> names;
+    each_ended(dir, [&](const std::string& name, const std::string& b) {
+        if (b == beside) names.push_back(name);
+    });
+    return names;
 }

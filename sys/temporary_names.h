@@ -1,22 +1,28 @@
-// The one list of temporary names that an early end of the process removes: at exit, at
-// quick_exit, and on the ending signals while a save has taken them over. The safe file writer
-// notes a name before the file exists and forgets it once the name is gone.
+// Temporary names that say which process made them, so that the next save in a directory can
+// remove what a killed run left there: every temporary of this program whose maker has ended, and
+// only those. A kill cannot be caught, so this is how its temporaries go.
 #pragma once
+#include <string>
+#include <sys/types.h>
+#include <vector>
 
-// A step that an early end must not cut in two: the ending signals wait in this thread, and an
-// end from another thread (exit, quick_exit, a signal's handler) waits for the step's end.
-// Steps do not nest; several threads' steps take turns.
-void begin_step();
-void end_step();
+// A name beside `beside` that nothing else uses, naming this process:
+// "desenho.txt.tmp-4242-a8Zq0c".
+std::string temporary_name(const std::string& beside);
 
-// Within a step: notes a name for removal at an early end. Returns its place in the list, or
-// -1 when the name is too long or the list is full (then the file must not be made).
-int note_temporary(const char* name);
-// Within a step: the name at that place is gone or taken over; -1 is ignored.
-void forget_temporary(int place);
+// The process whose temporary `name` (a name in a directory, no slash) is, or 0 when it is no
+// temporary of this program; *beside (when given) gets the name it was made beside.
+pid_t maker_of(const std::string& name, std::string* beside = nullptr);
 
-// For the span of a save on a thread that takes signals (the main thread): an ending signal at
-// its default action removes the noted names first, then ends the process as it would have.
-// A signal ignored or handled elsewhere is left as it is. Spans may overlap.
-void take_over_ending_signals();
-void give_back_ending_signals();
+// Whether no process has that number any more. A number taken again by another process counts as
+// alive: such a temporary waits for a later save, and a live run's temporary is never touched.
+bool maker_ended(pid_t pid);
+
+// Removes from dir every temporary whose maker has ended, except those made beside a backup (a
+// name ending in '~'): they say that the backup beside them is a save's own, and are the business
+// of the save of the file backed up.
+void remove_ended_temporaries(const std::string& dir);
+
+// The names in dir of temporaries made beside `beside` whose maker has ended.
+std::vector<std::string> ended_temporaries_beside(const std::string& dir,
+                                                  const std::string& beside);

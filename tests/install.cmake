@@ -2,7 +2,7 @@
 set(install_tests ${CMAKE_CURRENT_SOURCE_DIR}/install)
 add_test(NAME install.man_page COMMAND bash ${install_tests}/man_page.sh ${PROJECT_SOURCE_DIR}/velmora.1)
 add_test(NAME install.tree COMMAND bash ${install_tests}/install_tree.sh ${PROJECT_BINARY_DIR})
-# Sanitizer and debug builds go without bind now and fortify (cmake/Install.cmake): lintian's
+# Sanitizer and debug builds go without bind now or fortify (CMakeLists.txt): lintian's
 # pedantic hardening tags are looked for in the packages of the other builds only.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(hardened no)

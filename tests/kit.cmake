@@ -25,8 +25,14 @@ gtest_discover_tests(test_input DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES
 
 # What the SDL window's start-up changes in the environment, and gives back.
 add_executable(test_kit_sdl_start kit/spared_start_test.cpp)
-target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl GTest::gtest_main)
+target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl velmora_kit_headless GTest::gtest_main)
 gtest_discover_tests(test_kit_sdl_start DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+
+# The keys the SDL and Wayland windows hand the core, from SDL's key codes and xkb keymaps.
+add_executable(test_kit_backend_keys kit/backend_keys_test.cpp)
+target_link_libraries(test_kit_backend_keys PRIVATE velmora_kit_sdl velmora_kit_wayland
+  velmora_kit_internals GTest::gtest_main)
+gtest_discover_tests(test_kit_backend_keys DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 
 # Keeping the picture as a PNG file, read back with libpng.
 add_executable(test_picture_png kit/picture_png_test.cpp)
@@ -38,3 +44,15 @@ gtest_discover_tests(test_picture_png DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 add_executable(test_page_layout kit/page_layout_test.cpp)
 target_link_libraries(test_page_layout PRIVATE velmora_print_layout GTest::gtest_main)
 gtest_discover_tests(test_page_layout DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+
+# The backend list's order and fall-through, with stand-in backends of the test's own.
+add_executable(test_kit_backends kit/backend_list_test.cpp)
+target_link_libraries(test_kit_backends PRIVATE velmora_kit velmora_kit_internals velmora_sys test_support
+  GTest::gtest_main)
+gtest_discover_tests(test_kit_backends DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+
+# The program's own list, with no module beside the test.
+add_executable(test_program_backends kit/program_backends_test.cpp)
+target_link_libraries(test_program_backends PRIVATE velmora_kit_backends velmora_kit_x11
+  velmora_kit_internals velmora_sys GTest::gtest_main)
+gtest_discover_tests(test_program_backends DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)

@@ -7,3 +7,13 @@ target_link_libraries(test_sys PRIVATE velmora_sys test_faults GTest::gtest_main
 target_compile_definitions(test_sys PRIVATE NEW_FILE_PROBE_BIN="$<TARGET_FILE:new_file_probe>")
 add_dependencies(test_sys new_file_probe)
 gtest_discover_tests(test_sys DISCOVERY_TIMEOUT 30)
+
+# The loader of the program's modules, over a probe module copied where each case says.
+add_library(velmora_probe_module MODULE sys/probe_module.c)
+set_target_properties(velmora_probe_module PROPERTIES PREFIX "" OUTPUT_NAME velmora-probe)
+add_executable(test_program_module sys/program_module_test.cpp)
+target_link_libraries(test_program_module PRIVATE velmora_sys test_support GTest::gtest_main)
+target_compile_definitions(test_program_module PRIVATE
+  PROBE_MODULE="$<TARGET_FILE:velmora_probe_module>")
+add_dependencies(test_program_module velmora_probe_module)
+gtest_discover_tests(test_program_module DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)

@@ -4,7 +4,7 @@ include(${PROJECT_SOURCE_DIR}/bench/startup/bare_window.cmake)
 # The kit alone on X11, waiting for the right button as a program may; beside the font module,
 # which it loads from its own folder as the editor does.
 add_executable(menu_probe window/menu_probe.cpp)
-target_link_libraries(menu_probe PRIVATE velmora_kit_x11 velmora_sys)
+target_link_libraries(menu_probe PRIVATE velmora_kit_backends velmora_kit_x11 velmora_sys)
 set_target_properties(menu_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(menu_probe velmora_font)
 

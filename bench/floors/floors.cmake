@@ -1,8 +1,12 @@
 # The floors Velmora is measured against, and the probes of bench/floors/run.sh: start-up and
-# memory at the first prompt, a session on the window, a save.
+# memory at the first prompt, a session on the window, the processor time of inserts, a save.
 find_package(X11 REQUIRED)
 add_executable(xlib_floor ${CMAKE_CURRENT_LIST_DIR}/xlib_floor.cpp)
 target_link_libraries(xlib_floor PRIVATE X11::X11 X11::Xext)
+
+# The least program that does an insert's job: the floor of the processor time per line.
+add_executable(insert_floor ${CMAKE_CURRENT_LIST_DIR}/insert_floor.cpp)
+target_link_libraries(insert_floor PRIVATE X11::X11 X11::Xext)
 
 # What SDL2's libraries cost before main, in a program that does nothing else.
 add_executable(sdl_linked_empty ${CMAKE_CURRENT_LIST_DIR}/sdl_linked_empty.c)
@@ -15,15 +19,20 @@ add_executable(bench_save_probe ${CMAKE_CURRENT_LIST_DIR}/save_probe.cpp)
 target_link_libraries(bench_save_probe PRIVATE velmora_drawing_file velmora_run_globals velmora_sys)
 
 set_target_properties(bench_save_probe PROPERTIES OUTPUT_NAME save_probe)
-set_target_properties(xlib_floor sdl_linked_empty startup_probe bench_save_probe PROPERTIES
+set_target_properties(xlib_floor insert_floor sdl_linked_empty startup_probe bench_save_probe PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
 
-# The session probe sees the line arrive through the DAMAGE extension (libxdamage-dev).
+# The session probe sees the line arrive through the DAMAGE extension (libxdamage-dev); the
+# insert probe presses through XTest.
 if(TARGET X11::Xdamage AND TARGET X11::Xtst)
   add_executable(session_probe ${CMAKE_CURRENT_LIST_DIR}/session_probe.cpp)
   target_link_libraries(session_probe PRIVATE X11::X11 X11::Xtst X11::Xdamage)
-  set_target_properties(session_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
   add_dependencies(session_probe xlib_floor velmora)
+  add_executable(insert_probe ${CMAKE_CURRENT_LIST_DIR}/insert_probe.cpp)
+  target_link_libraries(insert_probe PRIVATE X11::X11 X11::Xtst)
+  add_dependencies(insert_probe insert_floor velmora)
+  set_target_properties(session_probe insert_probe PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floors)
 else()
   message(WARNING "libXdamage or libXtst missing: bench/floors/run.sh cannot run")
 endif()

@@ -1,7 +1,8 @@
-// What the floors' probes share: a monotonic clock in milliseconds, a time-out that ends the
-// probe and its child, and the child started in a directory with its standard input and output
-// on pipes. Kept this small so that the probes time the program, not their own machinery.
+// What the floors' probes share: a monotonic clock in milliseconds, a sleep, a time-out that
+// ends the probe and its child, and the child started in a directory with its standard input and
+// output on pipes. Kept this small so that the probes time the program, not their own machinery.
 #pragma once
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <unistd.h>
@@ -10,6 +11,12 @@ inline double now_ms() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+inline void sleep_ms(int ms) {
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
 }
 
 inline pid_t probe_child = -1;

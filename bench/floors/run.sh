@@ -4,9 +4,11 @@
 #   start-up and peak memory at the first prompt, beside the plain Xlib program with MIT-SHM
 #   (and, for the record, an empty program linked with SDL2's libraries and a bare SDL2 window);
 #   press -> echo (every press of 6 lines a session), press -> line's pixels in the X server,
-#   uncovered -> repainted, processor time per line, main-thread wake-ups for 1000 pointer
-#   moves over a waiting pick, processor time at the prompt and in a pick, beside the same Xlib
-#   program;
+#   uncovered -> repainted, main-thread wake-ups for 1000 pointer moves over a waiting pick,
+#   processor time at the prompt and in a pick, beside the same Xlib program;
+#   processor time per insert over 10^4 inserts a round (the program's own, user and system,
+#   every thread; not the X server's), beside the lean insert floor: one Xlib thread that hears
+#   presses only, prints the editor's echo and puts the line's box of its MIT-SHM picture;
 #   the save of 10^4, 10^5 and 10^6 records, beside the fprintf writer it replaced;
 #   on a nested weston in that Xvfb, with no X display for the program: start-up, peak memory and
 #   press -> echo, beside a bare wl_shm client, and for the record beside the same window framed
@@ -25,14 +27,16 @@ b=$build/bench
 startup=$b/floors/startup_probe bare=$b/startup/bare_window empty=$b/floors/sdl_linked_empty
 session=$b/floors/session_probe xlib=$b/floors/xlib_floor save=$b/floors/save_probe
 velmora=$build/velmora wl_floor=$b/floors/wl_shm_floor wl_probe=$b/floors/wayland_probe
-decor_floor=$b/floors/libdecor_floor
+decor_floor=$b/floors/libdecor_floor inserter=$b/floors/insert_probe insert_floor=$b/floors/insert_floor
 for f in "$startup" "$bare" "$empty" "$session" "$xlib" "$save" "$velmora" "$wl_floor" "$wl_probe" \
-  "$decor_floor"; do
+  "$decor_floor" "$inserter" "$insert_floor"; do
   [ -x "$f" ] || { echo "missing $f: build the default preset first" >&2; exit 1; }
 done
 startup=$(realpath "$startup") bare=$(realpath "$bare") empty=$(realpath "$empty") session=$(realpath "$session")
 xlib=$(realpath "$xlib") save=$(realpath "$save") velmora=$(realpath "$velmora")
 wl_floor=$(realpath "$wl_floor") wl_probe=$(realpath "$wl_probe") decor_floor=$(realpath "$decor_floor")
+inserter=$(realpath "$inserter") insert_floor=$(realpath "$insert_floor")
+inserts=10000 # a round's inserts on each side
 
 work=$(mktemp -d)
 cleanup() { # each that was started, whatever the others' ends
@@ -46,7 +50,7 @@ trap cleanup EXIT
 
 . "$(dirname "$0")/../private_xvfb.sh"
 start_private_xvfb "$work"
-mkdir "$work/run" "$work/save"
+mkdir "$work/run" "$work/save" "$work/inserts"
 
 # weston on its x11 backend, one window of the Xvfb: no panel, no animation.
 mkdir -m 700 "$work/xdg"
@@ -93,6 +97,7 @@ done
 [ -n "$sway_socket" ] || { echo "sway did not start" >&2; cat "$work/sway.log" >&2; exit 1; }
 on_sway() { XDG_RUNTIME_DIR=$work/sway WAYLAND_DISPLAY=$sway_socket "$@"; }
 printf '$MAXPRIM 100\n$CORFUNDO 0\n$CORPRIM 15\n' >"$work/run/editor-cfg.txt"
+printf '$MAXPRIM %d\n$CORFUNDO 0\n$CORPRIM 15\n' "$inserts" >"$work/inserts/editor-cfg.txt"
 
 prompt='Qual operacao deseha realizar (I,C,R,F): '
 start_bare() { "$startup" "$work/run" 'shown' '' "$bare"; }
@@ -108,6 +113,8 @@ start_sw_floor() { on_sway env -u DISPLAY "$startup" "$work/run" 'ready' '' "$wl
 start_sw_velmora() { on_sway env -u DISPLAY "$startup" "$work/run" "$prompt" $'F\nS\n\n' "$velmora"; }
 echo_wl_floor() { on_wayland "$wl_probe" "$work/run" floor "$wl_floor"; }
 echo_wl_velmora() { on_wayland "$wl_probe" "$work/run" velmora "$velmora"; }
+insert_floor() { "$inserter" "$work/inserts" floor "$insert_floor" "$1"; }
+insert_velmora() { "$inserter" "$work/inserts" velmora "$velmora" "$1"; }
 
 # One of each first, not counted: binaries and libraries come into the page cache.
 start_bare >/dev/null
@@ -123,6 +130,8 @@ start_sw_floor >/dev/null
 start_sw_velmora >/dev/null
 echo_wl_floor >/dev/null
 echo_wl_velmora >/dev/null
+insert_floor 100 >/dev/null
+insert_velmora 100 >/dev/null
 
 for r in $(seq "$rounds"); do
   # Odd rounds start with the floor, even ones with velmora.
@@ -149,6 +158,7 @@ for r in $(seq "$rounds"); do
       [ "$st" = 0 ] || { echo "wl_shm floor under sway ended with $st" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.sw_floor"
       echo_wl_floor >>"$work/echo.wl_floor" || { echo "the wl_shm floor's echo failed" >&2; exit 1; }
+      insert_floor "$inserts" >>"$work/inserts.floor" || { echo "the insert floor failed" >&2; exit 1; }
     else
       read -r ms kb st < <(start_velmora)
       [ "$st" = 1 ] || { echo "velmora ended with $st, not 1" >&2; exit 1; }
@@ -161,6 +171,7 @@ for r in $(seq "$rounds"); do
       [ "$st" = 1 ] || { echo "velmora under sway ended with $st, not 1" >&2; exit 1; }
       echo "$ms $kb" >>"$work/start.sw_velmora"
       echo_wl_velmora >>"$work/echo.wl_velmora" || { echo "velmora's echo on Wayland failed" >&2; exit 1; }
+      insert_velmora "$inserts" >>"$work/inserts.velmora" || { echo "velmora's inserts failed" >&2; exit 1; }
     fi
     side=$([ "$who" = floor ] && echo xlib || echo velmora)
     head -n1 "$work/one" >>"$work/session.$side"
@@ -186,6 +197,10 @@ identical=yes
 for n in 10000 100000 1000000; do
   grep -qv ' 1$' "$work/save.$n" && identical=NO
 done
+# Every round's echoes, on either side, the same bytes (their length and hash).
+same_echoes=NO
+[ "$(cat "$work/inserts.floor" "$work/inserts.velmora" | cut -d' ' -f2,3 | sort -u | wc -l)" = 1 ] &&
+  same_echoes=yes
 
 awk -v rounds="$rounds" -v identical="$identical" \
   -v st_v="$(median 1 "$work/start.velmora")" -v st_f="$(median 1 "$work/start.xlib")" \
@@ -204,10 +219,11 @@ awk -v rounds="$rounds" -v identical="$identical" \
   -v wake_v="$(median 2 "$work/session.velmora")" -v wake_f="$(median 2 "$work/session.xlib")" \
   -v cpr_v="$(median 3 "$work/session.velmora")" -v cpr_f="$(median 3 "$work/session.xlib")" \
   -v cpk_v="$(median 4 "$work/session.velmora")" -v cpk_f="$(median 4 "$work/session.xlib")" \
-  -v cpl_v="$(median 5 "$work/session.velmora")" -v cpl_f="$(median 5 "$work/session.xlib")" \
-  -v cpl_vr="$(range 5 "$work/session.velmora")" -v cpl_fr="$(range 5 "$work/session.xlib")" \
-  -v exp_v="$(median 6 "$work/session.velmora")" -v exp_f="$(median 6 "$work/session.xlib")" \
-  -v exp_vr="$(range 6 "$work/session.velmora")" -v exp_fr="$(range 6 "$work/session.xlib")" \
+  -v cpl_v="$(median 1 "$work/inserts.velmora")" -v cpl_f="$(median 1 "$work/inserts.floor")" \
+  -v cpl_vr="$(range 1 "$work/inserts.velmora")" -v cpl_fr="$(range 1 "$work/inserts.floor")" \
+  -v inserts="$inserts" -v same_echoes="$same_echoes" \
+  -v exp_v="$(median 5 "$work/session.velmora")" -v exp_f="$(median 5 "$work/session.xlib")" \
+  -v exp_vr="$(range 5 "$work/session.velmora")" -v exp_fr="$(range 5 "$work/session.xlib")" \
   -v wst_v="$(median 1 "$work/start.wl_velmora")" -v wst_f="$(median 1 "$work/start.wl_floor")" \
   -v wst_vr="$(range 1 "$work/start.wl_velmora")" -v wst_fr="$(range 1 "$work/start.wl_floor")" \
   -v wrss_v="$(median 2 "$work/start.wl_velmora")" -v wrss_f="$(median 2 "$work/start.wl_floor")" \
@@ -230,7 +246,7 @@ function row(name, v, f, fmt, vr, fr, goal, met,   ratio) {
 function yes(c) { return c ? "yes" : "NO" }
 function both(a, b) { return "X11 " yes(a) ", floor " yes(b) }
 BEGIN {
-  printf "%d interleaved rounds, medians (range over the rounds); floors: plain Xlib with MIT-SHM (start-up, memory, session), fprintf writer (save), bare wl_shm client (Wayland rows: nested weston, nested sway)\n\n", rounds
+  printf "%d interleaved rounds, medians (range over the rounds); floors: plain Xlib with MIT-SHM (start-up, memory, session), the lean Xlib insert program (processor time per insert: user and system time of the program, not of the X server), fprintf writer (save), bare wl_shm client (Wayland rows: nested weston, nested sway)\n\n", rounds
   print "| metric | Velmora | range | floor | range | ratio | goal | met |"
   print "|---|---|---|---|---|---|---|---|"
   row("start -> first prompt (ms)", st_v, st_f, "%.2f", st_vr, st_fr, "<= 2.0 x", yes(st_v <= 2.0 * st_f))
@@ -242,7 +258,8 @@ BEGIN {
   row(sprintf("press -> point echoed (ms, %d presses)", echo_n), echo_v, echo_f, "%.3f", echo_vr, echo_fr, "<= 1.10 x", yes(echo_v <= 1.10 * echo_f))
   row("press -> the line shown in the X server (ms)", draw_v, draw_f, "%.3f", draw_vr, draw_fr, "<= 1.30 x", yes(draw_v <= 1.30 * draw_f))
   row("uncovered -> picture repainted (ms)", exp_v, exp_f, "%.3f", exp_vr, exp_fr, "<= 1.30 x", yes(exp_v <= 1.30 * exp_f))
-  row("processor time per inserted line, real window (us)", cpl_v, cpl_f, "%.1f", cpl_vr, cpl_fr, "<= 2.0 x", yes(cpl_v <= 2.0 * cpl_f))
+  row(sprintf("processor time per insert, %d inserts (us)", inserts), cpl_v, cpl_f, "%.1f", cpl_vr, cpl_fr, "<= 2.0 x", yes(cpl_v <= 2.0 * cpl_f))
+  printf "| echoes of the inserts, the same bytes on both sides | %s | | | | | yes | %s |\n", same_echoes, same_echoes
   row("main-thread wake-ups, 1000 moves over a pick", wake_v, wake_f, "%d", "", "", "0", yes(wake_v == 0))
   row("processor time at the prompt (%)", cpr_v, cpr_f, "%.2f", "", "", "0.00", yes(sprintf("%.2f", cpr_v) == "0.00"))
   row("processor time in a pick (%)", cpk_v, cpk_f, "%.2f", "", "", "0.00", yes(sprintf("%.2f", cpk_v) == "0.00"))

@@ -4,11 +4,12 @@
 //   the wake-ups of its main thread while the pointer moves 1000 times over the waiting pick,
 //   for each of INSERTS lines (two presses each): press -> the point's echo on its standard
 //   output (ms), press -> the line's pixels in the X server, seen through the DAMAGE extension
-//   (ms), and the processor time the program took over all of them, per line (us),
+//   (ms),
 //   a covering window taken away -> the whole picture put again (expose -> repaint, ms).
+// (The processor time per line is insert_probe's, over many more lines.)
 // Usage: session_probe DIR velmora|xlib PROGRAM
-// Prints "DRAW_MS WAKEUPS CPU_PROMPT_PCT CPU_PICK_PCT CPU_US_PER_LINE EXPOSE_MS" on one line (the
-// median draw), then "echo MS" for each press; exits 1 on failure.
+// Prints "DRAW_MS WAKEUPS CPU_PROMPT_PCT CPU_PICK_PCT EXPOSE_MS" on one line (the median draw),
+// then "echo MS" for each press; exits 1 on failure.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -20,25 +21,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "probe_child.h"
+#include "x_probe.h"
 
 namespace {
-
-void sleep_ms(int ms) {
-    timespec t{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
-}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "session_probe: %s\n", what);
@@ -72,22 +65,6 @@ void say(const char* text) {
     if (write(child_in, text, std::strlen(text)) < 0) fail("write");
 }
 
-// Processor time of every thread of the process, in nanoseconds (scheduler's accounting).
-double cpu_ns(pid_t pid) {
-    double total = 0;
-    const std::string base = "/proc/" + std::to_string(pid) + "/task";
-    DIR* d = opendir(base.c_str());
-    if (!d) fail("no /proc task list");
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream f(base + "/" + e->d_name + "/schedstat");
-        double ns = 0;
-        if (f >> ns) total += ns;
-    }
-    closedir(d);
-    return total;
-}
-
 // Times the main thread has gone to sleep and been woken (voluntary context switches).
 long main_thread_switches(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
@@ -101,29 +78,8 @@ double idle_percent(pid_t pid, int ms) {
     const double c0 = cpu_ns(pid), t0 = now_ms();
     sleep_ms(ms);
     const double c1 = cpu_ns(pid), t1 = now_ms();
+    if (c0 < 0 || c1 < 0) fail("no /proc task list");
     return (c1 - c0) / 1e6 / (t1 - t0) * 100.0;
-}
-
-Window find_window(Display* d, const char* title) {
-    for (int tries = 0; tries < 500; ++tries) {
-        Window root_ret, parent, *kids = nullptr;
-        unsigned n = 0;
-        XQueryTree(d, DefaultRootWindow(d), &root_ret, &parent, &kids, &n);
-        Window found = 0;
-        for (unsigned i = 0; i < n && !found; ++i) {
-            XWindowAttributes a;
-            char* name = nullptr;
-            if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable &&
-                XFetchName(d, kids[i], &name) && name) {
-                if (std::strcmp(name, title) == 0) found = kids[i];
-                XFree(name);
-            }
-        }
-        if (kids) XFree(kids);
-        if (found) return found;
-        sleep_ms(10);
-    }
-    fail("window not found");
 }
 
 int ignore_errors(Display*, XErrorEvent*) {
@@ -188,14 +144,6 @@ double median(std::vector<double> v) {
 
 constexpr int INSERTS = 6;
 
-std::uint32_t pixel(Display* d, Window w, int x, int y) {
-    XImage* im = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!im) return 0;
-    const std::uint32_t v = std::uint32_t(XGetPixel(im, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(im);
-    return v;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +163,7 @@ int main(int argc, char** argv) {
     spawn(argv[1], argv[3]);
     await_output(velmora ? "Qual operacao deseha realizar (I,C,R,F): " : "ready\n", 0);
     const Window w = find_window(d, "Windows BGI");
+    if (!w) fail("window not found");
     int wx = 0, wy = 0;
     Window ignored;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &wx, &wy, &ignored);
@@ -240,7 +189,6 @@ int main(int argc, char** argv) {
     const long wakeups = main_thread_switches(probe_child) - s0;
 
     std::vector<double> echoes, draws;
-    const double cpu0 = cpu_ns(probe_child);
     for (int i = 0; i < INSERTS; ++i) {
         const int x1 = 100 + 20 * i, y1 = 120, x2 = 300 + 20 * i, y2 = 250;
         if (velmora && i > 0) {
@@ -279,7 +227,6 @@ int main(int argc, char** argv) {
         sleep_ms(20);
         if (pixel(d, w, x2, y2) == 0) fail("the line is not in the window");
     }
-    const double cpu_per_line_us = (cpu_ns(probe_child) - cpu0) / 1e3 / INSERTS;
 
     // Uncovered: the server paints nothing itself (no background), so the first damage is the
     // program's repaint.
@@ -309,8 +256,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     waitpid(probe_child, &status, 0);
-    std::printf("%.4f %ld %.3f %.3f %.2f %.4f\n", median(draws), wakeups, cpu_prompt, cpu_pick,
-                cpu_per_line_us, expose_ms);
+    std::printf("%.4f %ld %.3f %.3f %.4f\n", median(draws), wakeups, cpu_prompt, cpu_pick,
+                expose_ms);
     for (double e : echoes)
         std::printf("echo %.4f\n", e);
     return 0;

@@ -25,12 +25,6 @@ namespace {
     std::exit(1);
 }
 
-void sleep_ms(int ms) {
-    timespec t{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
-}
-
 int child_in = -1, child_out = -1;
 std::string seen;
 

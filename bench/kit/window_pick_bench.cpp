@@ -1,6 +1,6 @@
-// A pick on the real SDL2 window while the user thinks: processor time of the whole process
-// (main thread waiting in read_mouse, window thread waiting for X events). Without a display
-// it starts an Xvfb of its own.
+// A pick on the real window (the X11 one, on a display) while the user thinks: processor time of
+// the whole process (main thread waiting in read_mouse, window thread waiting for X events).
+// Without a display it starts an Xvfb of its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // The font module: fontconfig finds the font, FreeType renders each glyph as anti-aliased
 // coverage, and the glyphs are laid on one line at their advances and kerning.
-#include "kit/font/font_module.h"
+#include "kit/modules.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -159,10 +159,11 @@ void release(VelmoraText* text) {
     text->coverage = nullptr;
 }
 
+const VelmoraFont TABLE = {render, release};
+
 } // namespace
 
-extern "C" {
-// The table the program looks up by name; nothing else leaves the module.
-extern const VelmoraFont velmora_font_table;
-const VelmoraFont velmora_font_table = {render, release};
+// The module's one entry; nothing else leaves it.
+extern "C" const VelmoraFont* velmora_font_entry(unsigned version) {
+    return version == VELMORA_MODULE_VERSION ? &TABLE : nullptr;
 }

@@ -3,49 +3,27 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "kit/sdl/window_sdl_start.h"
 
 namespace {
 
-// Every hint the kit gives SDL, before its video starts; x11 when X11 is the one driver to try.
-void set_hints(bool x11) {
+// Every hint the kit gives SDL, before its video starts.
+void set_hints() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C in the console is no close
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0"); // the pointer is not followed outside
     // A press that brings the window to the front is a press like any other; without this SDL
     // drops a press that comes within 10 ms of the window gaining the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (x11) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        // X11's native framebuffer is the fast path, with no GL behind it.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    } else {
-        // SDL's own order of drivers; those with no native framebuffer go through a renderer.
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    }
-}
-
-// Where an X display is given, X11 comes first, even beside a Wayland socket: it honours the
-// window's place. When it does not answer, SDL's own order of drivers is tried, whose failure
-// tells why.
-int first_driver_that_starts() {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-        set_hints(true);
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) return 0;
-    }
-    set_hints(false);
-    return SDL_Init(SDL_INIT_VIDEO);
 }
 
 } // namespace
 
 int init_video() {
     const SparedStart spared;
-    return first_driver_that_starts();
+    set_hints();
+    return SDL_Init(SDL_INIT_VIDEO);
 }
 
 bool real_window_system(const char* driver) {
@@ -65,7 +43,7 @@ std::string no_window_system(const char* driver) {
 }
 
 bool window_system_reachable() {
-    set_hints(false);
+    set_hints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const bool real = real_window_system(SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-// Starts SDL's video, X11 first where an X display is given; 0, or SDL's failure.
+// Starts SDL's video in SDL's own order of drivers; 0, or SDL's failure.
 int init_video();
 // The driver shows a window on a screen.
 bool real_window_system(const char* driver);

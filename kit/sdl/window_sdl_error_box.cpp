@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "kit/backend.h"
+#include "kit/sdl/window_sdl.h"
 #include "kit/sdl/window_sdl_driver.h"
 
-void backend_error_box(const char* title, const char* text) {
+void sdl_error_box(const char* title, const char* text) {
     std::fflush(stdout); // what the console said so far comes before the box or its text
     // SDL may hand the box to a helper program that fails where no window system answers and
     // still report success: the box is tried only where a window system is reachable.

@@ -1,201 +1,79 @@
-// SDL's events translated: mouse events into the core's reports, key presses into the core's
-// keys, window events into repaints and a fixed size, a close into the end of the process.
+// SDL's events translated: the pointer's and the keys' into the core's input calls, window events
+// into repaints and a fixed size, a close into the end of the process. The core's answer says
+// whether the menu laid over the picture must be shown anew.
 #include "kit/sdl/window_sdl_events.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include <SDL_syswm.h>
-
-#include "kit/keys.h"
-#include "kit/menu.h"
-#include "kit/mouse.h"
+#include "kit/input.h"
+#include "kit/modules.h"
 #include "kit/picture.h"
-#include "kit/report_kinds.h"
+#include "kit/sdl/window_sdl.h"
+#include "kit/sdl/window_sdl_keys.h"
 #include "kit/sdl/window_sdl_present.h"
-#include "kit/sdl/window_sdl_x11.h"
-#include "kit/sdl/x11_events.h"
-#include "sys/early_end.h"
 
 namespace {
 
-// SDL's buttons and the report kinds of their press and release; side buttons have none.
-struct ButtonKinds {
-    Uint8 button;
-    int down, up;
+// The window's points are the picture's pixels: a Wayland compositor gives the surface its
+// output's scale itself.
+int picture_pixel(const SdlWindow& w, int point) {
+    return w.core->picture_coord(point, 1);
+}
+
+void show(SdlWindow& w, int change) {
+    if (change != VELMORA_MENU_NONE) present_picture(w, change == VELMORA_MENU_CLOSED);
+}
+
+// SDL's buttons and the core's; side buttons are others.
+struct ButtonName {
+    Uint8 sdl;
+    InputButton core;
 };
-constexpr ButtonKinds BUTTONS[] = {
-    {SDL_BUTTON_LEFT, WM_LBUTTONDOWN, WM_LBUTTONUP},
-    {SDL_BUTTON_RIGHT, WM_RBUTTONDOWN, WM_RBUTTONUP},
-    {SDL_BUTTON_MIDDLE, WM_MBUTTONDOWN, WM_MBUTTONUP},
-};
+constexpr ButtonName BUTTONS[] = {{SDL_BUTTON_LEFT, InputButton::left},
+                                  {SDL_BUTTON_MIDDLE, InputButton::middle},
+                                  {SDL_BUTTON_RIGHT, InputButton::right}};
 
-int button_kind(Uint8 button, bool down) {
-    for (const ButtonKinds& b : BUTTONS)
-        if (b.button == button) return down ? b.down : b.up;
-    return 0; // dropped by the core
+int button_of(Uint8 button) {
+    for (const ButtonName& b : BUTTONS)
+        if (b.sdl == button) return static_cast<int>(b.core);
+    return static_cast<int>(InputButton::other);
 }
 
-// A window point's picture pixel, rounded down: a point left of or above the window stays
-// outside the picture.
-int to_picture(int v, int zoom) {
-    return v < 0 ? -1 : v / zoom;
-}
-
-// The point of the X button event that SDL's button or wheel event is about to be made from:
-// SDL itself stamps it with the last motion's place, which is stale once the window has moved
-// under a still pointer.
-struct ButtonPoint {
-    bool known = false;
-    int x = 0, y = 0;
-};
-ButtonPoint button_point; // window thread only
-
-// The button event's point, the X event's where there was one.
-void at_button_point(int* x, int* y) {
-    if (button_point.known) {
-        *x = button_point.x;
-        *y = button_point.y;
-        button_point.known = false;
-    }
-}
-
-void report_at_button_point(const Served& w, int kind, int x, int y, Uint32 time) {
-    at_button_point(&x, &y);
-    mouse_report(kind, to_picture(x, w.zoom), to_picture(y, w.zoom), time);
-}
-
-// The picture menu, laid over the picture by the present (window_sdl_present.cpp). While it is
-// open it takes the presses in the window, their releases and the motion; the right press that
-// opens it, and that press's release, are reports as every press is. Window thread only.
-struct MenuButtons {
-    Uint32 taken = 0;          // SDL_BUTTON masks of presses the menu took: their releases too
-    bool opening_held = false; // the opening right press is down
-};
-MenuButtons menu_buttons;
-
-void show_menu(const Served& w, MenuChange c) {
-    if (c != MenuChange::none) present_picture(w.window, c == MenuChange::closed);
-}
-
-void on_motion(const Served& w, const SDL_MouseMotionEvent& e) {
+void on_motion(SdlWindow& w, const SDL_MouseMotionEvent& e) {
     if (e.windowID != w.id) return;
-    const int x = to_picture(e.x, w.zoom), y = to_picture(e.y, w.zoom);
-    if (menu_is_open()) return show_menu(w, menu_hover(x, y));
-    mouse_report(WM_MOUSEMOVE, x, y, e.timestamp);
+    show(w, w.core->pointer_moved(picture_pixel(w, e.x), picture_pixel(w, e.y), e.timestamp));
 }
 
-void on_button(const Served& w, const SDL_MouseButtonEvent& e) {
+void on_button(SdlWindow& w, const SDL_MouseButtonEvent& e) {
     if (e.windowID != w.id) return;
-    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    const Uint32 mask = SDL_BUTTON(e.button);
-    int x = e.x, y = e.y;
-    if (!down && e.button == SDL_BUTTON_RIGHT && menu_buttons.opening_held)
-        menu_buttons.opening_held = false; // a report, below
-    else if (menu_is_open() || (!down && (menu_buttons.taken & mask))) {
-        at_button_point(&x, &y);
-        if (!down) {
-            menu_buttons.taken &= ~mask;
-            return;
-        }
-        menu_buttons.taken |= mask;
-        return show_menu(w, menu_press(to_picture(x, w.zoom), to_picture(y, w.zoom),
-                                       e.button == SDL_BUTTON_LEFT));
-    }
-    at_button_point(&x, &y);
-    mouse_report(button_kind(e.button, down), to_picture(x, w.zoom), to_picture(y, w.zoom),
-                 e.timestamp);
-    if (!down || e.button != SDL_BUTTON_RIGHT) return;
-    menu_use_zoom(present_zoom(w.window));
-    if (!menu_open_at(to_picture(x, w.zoom), to_picture(y, w.zoom), false)) return;
-    menu_buttons.opening_held = true;
-    show_menu(w, MenuChange::opened);
+    show(w, w.core->button(button_of(e.button), e.type == SDL_MOUSEBUTTONDOWN,
+                           picture_pixel(w, e.x), picture_pixel(w, e.y), e.timestamp, 0));
 }
 
-// A wheel event carries no position: its X event's, else the pointer's while it is over the
-// window. The open menu takes it.
-void on_wheel(const Served& w, const SDL_MouseWheelEvent& e) {
-    if (e.windowID != w.id || SDL_GetMouseFocus() != w.window) return;
-    if (menu_is_open()) {
-        button_point.known = false;
-        return;
-    }
+// A wheel event carries no position: the pointer's, while it is over the window. A turn is a
+// press and a release of its way's button.
+void on_wheel(SdlWindow& w, const SDL_MouseWheelEvent& e) {
+    if (e.windowID != w.id || SDL_GetMouseFocus() != w.window || e.y == 0) return;
+    const bool up = (e.y > 0) != (e.direction == SDL_MOUSEWHEEL_FLIPPED);
+    const int way = static_cast<int>(up ? InputButton::wheel_up : InputButton::wheel_down);
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    report_at_button_point(w, WM_MOUSEWHEEL, x, y, e.timestamp);
+    for (const int down : {1, 0})
+        show(w,
+             w.core->button(way, down, picture_pixel(w, x), picture_pixel(w, y), e.timestamp, 0));
 }
 
-// An X event, seen before SDL makes its own events of it.
-void on_x11(const Served& w, const SDL_SysWMmsg& msg) {
-    const X11Note note = x11_note(msg);
-    switch (note.kind) {
-    case X11Note::BUTTON:
-        button_point = {true, note.x, note.y};
-        break;
-    case X11Note::DESTROYED: // by another program: nothing is left to serve
-        end_early();
-    case X11Note::STATE: // shaded, unshaded, mapped: a size state may have come or be left over
-        x11_window_changed(w.window, PICTURE_W * w.zoom, PICTURE_H * w.zoom);
-        break;
-    case X11Note::NOTHING:
-        break;
-    }
-}
-
-// SDL's modifier bits and the core's.
-struct ModifierBits {
-    Uint16 sdl;
-    unsigned core;
-};
-constexpr ModifierBits MODIFIERS[] = {
-    {KMOD_CTRL, KEY_CTRL}, {KMOD_SHIFT, KEY_SHIFT}, {KMOD_ALT, KEY_ALT}, {KMOD_GUI, KEY_SUPER}};
-
-MenuKey menu_key(SDL_Keycode sym) {
-    switch (sym) {
-    case SDLK_UP:
-        return MenuKey::up;
-    case SDLK_DOWN:
-        return MenuKey::down;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-    case SDLK_SPACE:
-        return MenuKey::choose;
-    case SDLK_ESCAPE:
-        return MenuKey::close;
-    case SDLK_APPLICATION: // the Menu key, as SDL names it
-    case SDLK_MENU:
-        return MenuKey::menu;
-    case SDLK_F10:
-        return MenuKey::f10;
-    default:
-        return MenuKey::other;
-    }
-}
-
-// A press goes to the core with the letter or digit its key types; a key's repeats are no
-// presses. SDL's key codes for letters and digits are their characters, in lower case.
-void on_key(const Served& w, const SDL_KeyboardEvent& e) {
+// A press goes to the core with the pointer's place; a key's repeats are no presses.
+void on_key(SdlWindow& w, const SDL_KeyboardEvent& e) {
     if (e.windowID != w.id || e.repeat) return;
-    const SDL_Keycode sym = e.keysym.sym;
-    const bool typed = (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9);
-    unsigned modifiers = 0;
-    for (const ModifierBits& m : MODIFIERS)
-        if (e.keysym.mod & m.sdl) modifiers |= m.core;
-    MenuChange change = MenuChange::none;
-    menu_use_zoom(present_zoom(w.window));
+    const VelmoraKey key = sdl_key(e.keysym);
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y); // over the window, or where it left it
-    if (menu_take_key(menu_key(sym), modifiers, to_picture(x, w.zoom), to_picture(y, w.zoom),
-                      &change))
-        show_menu(w, change);
-    else
-        key_report(typed ? static_cast<int>(sym) : 0, modifiers);
+    show(w,
+         w.core->key(&key, sdl_modifiers(e.keysym.mod), picture_pixel(w, x), picture_pixel(w, y)));
 }
 
-// On Wayland: a compositor's fullscreen (sway's) is left at once, as on X11. SDL keeps no
-// fullscreen flag for one it did not ask for, and leaves only a fullscreen of its own: its flag
-// is set first.
-void wayland_keep_size(const Served& w) {
+// On Wayland: a compositor's fullscreen (sway's) is left at once. SDL keeps no fullscreen flag
+// for one it did not ask for, and leaves only a fullscreen of its own: its flag is set first.
+void wayland_keep_size(const SdlWindow& w) {
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(w.window, &width, &height);
@@ -206,30 +84,22 @@ void wayland_keep_size(const Served& w) {
     SDL_SetWindowSize(w.window, PICTURE_W, PICTURE_H);
 }
 
-void on_window(const Served& w, const SDL_WindowEvent& e) {
+void on_window(SdlWindow& w, const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-        present_picture(w.window, true);
+        present_picture(w, true);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        x11_window_changed(w.window, PICTURE_W * w.zoom, PICTURE_H * w.zoom); // the size is fixed
         wayland_keep_size(w);
-        present_picture(w.window, true);
+        present_picture(w, true);
         break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: // SDL sees no press elsewhere: losing the keyboard shuts it
-        if (menu_is_open()) {
-            menu_close();
-            present_picture(w.window, true);
-        }
+    case SDL_WINDOWEVENT_FOCUS_LOST: // SDL sees no press elsewhere: losing the keyboard is all
+        show(w, w.core->focus_lost());
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        if (w.close_ends_process) end_early();
-        break;
-    case SDL_WINDOWEVENT_MOVED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        x11_window_changed(w.window, PICTURE_W * w.zoom, PICTURE_H * w.zoom);
+        if (w.close_ends_process) w.core->end_early();
         break;
     default:
         break;
@@ -238,11 +108,11 @@ void on_window(const Served& w, const SDL_WindowEvent& e) {
 
 } // namespace
 
-// Mouse events go to the core the moment SDL makes them out of the window system's events, in
-// their order, instead of waiting in SDL's queue while it finishes reading: a waiting pick
-// learns of its press sooner. Runs on the thread that reads the events, the window thread.
-int SDLCALL report_mouse(void* served, SDL_Event* e) {
-    const Served& w = *static_cast<const Served*>(served);
+// The pointer's events go to the core the moment SDL makes them out of the window system's
+// events, in their order, instead of waiting in SDL's queue while it finishes reading: a waiting
+// pick learns of its press sooner. Runs on the thread that reads the events, the window thread.
+int SDLCALL sdl_filter_pointer(void* window, SDL_Event* e) {
+    SdlWindow& w = *static_cast<SdlWindow*>(window);
     switch (e->type) {
     case SDL_MOUSEMOTION:
         on_motion(w, e->motion);
@@ -254,22 +124,19 @@ int SDLCALL report_mouse(void* served, SDL_Event* e) {
     case SDL_MOUSEWHEEL:
         on_wheel(w, e->wheel);
         return 0;
-    case SDL_SYSWMEVENT: // its message lives only while the filter runs
-        on_x11(w, *e->syswm.msg);
-        return 0;
     default:
-        return 1; // into the queue, for on_event
+        return 1; // into the queue, for sdl_on_event
     }
 }
 
-void on_event(const Served& w, const SDL_Event& e) {
+void sdl_on_event(SdlWindow& w, const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
         return on_key(w, e.key);
     case SDL_WINDOWEVENT:
         return on_window(w, e.window);
     case SDL_QUIT: // only a close can bring it: SDL's signal handlers are off
-        if (w.close_ends_process) end_early();
+        if (w.close_ends_process) w.core->end_early();
         return;
     default:
         return;

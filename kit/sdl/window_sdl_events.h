@@ -1,18 +1,12 @@
-// SDL's events turned into what the core and the window need: mouse reports, the save key,
-// repaints on exposure, a fixed size, and the end of the process on a close.
+// SDL's events turned into the core's input calls, in picture pixels, and into what the window
+// needs: repaints on exposure, a fixed size, and the end of the process on a close.
 #pragma once
 #include <SDL.h>
 
-// What the window thread serves.
-struct Served {
-    SDL_Window* window = nullptr;
-    Uint32 id = 0;
-    bool close_ends_process = true;
-    int zoom = 1; // window points per picture pixel, each way
-};
+struct SdlWindow;
 
-// SDL's event filter, on the window thread: mouse events go to the core the moment SDL makes
-// them, and do not enter SDL's queue; everything else does.
-int SDLCALL report_mouse(void* served, SDL_Event* e);
+// SDL's event filter, on the window thread: the pointer's events go to the core the moment SDL
+// makes them, and do not enter SDL's queue; everything else does. window is the SdlWindow.
+int SDLCALL sdl_filter_pointer(void* window, SDL_Event* e);
 // An event taken from SDL's queue, on the window thread.
-void on_event(const Served& w, const SDL_Event& e);
+void sdl_on_event(SdlWindow& w, const SDL_Event& e);

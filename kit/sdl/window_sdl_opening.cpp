@@ -1,72 +1,64 @@
-// The opening handshake between initwindow and the window thread it starts.
-#include "kit/opening.h"
-
-#include <csignal>
-#include <exception>
+// The opening handshake between initwindow and the window thread it starts, and the main
+// thread's one other call, the repaint.
 #include <new>
-#include <thread>
 
 #include "kit/backend.h"
 #include "kit/sdl/window_sdl.h"
 
 namespace {
 
+// Made once and never destroyed: the window thread goes on serving while exit's destructors run.
+SdlWindow& w = *new SdlWindow;
+
 // Memory that runs out while the window opens makes a failed opening, not an ended process.
-void window_thread(Opening* o, int left, int top, std::string title, bool close_ends_process) {
+void window_thread(void*) {
     try {
-        serve_window(o, left, top, title, close_ends_process);
+        sdl_serve_window(w);
     } catch (const std::bad_alloc&) {
         bool opened = false;
         {
-            std::lock_guard<std::mutex> g(o->lock);
-            opened = o->finished;
+            std::lock_guard<std::mutex> g(w.opening.lock);
+            opened = w.opening.finished;
         }
-        if (opened) throw; // a window already served cannot fail over to -1
-        finish_opening(*o, false, "Out of memory while the window opened.");
-    }
-}
-
-// The window thread and the threads SDL starts from it take no signals: they all go to the main
-// thread, whose handlers may then rely on what it has blocked.
-std::thread start_window_thread(Opening* o, int left, int top, const char* title,
-                                bool close_ends_process) {
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    try {
-        std::thread t(window_thread, o, left, top, std::string(title), close_ends_process);
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        return t;
-    } catch (...) {
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        throw;
+        if (opened) throw; // a window already served cannot fail over to another backend
+        finish_opening(w.opening, false, "Out of memory while the window opened.");
     }
 }
 
 } // namespace
 
-bool backend_open(int left, int top, const char* title, bool close_ends_process, std::string* why) {
-    // Without the resources for a thread or its state, the window fails like any other.
-    std::thread t;
-    Opening* o = nullptr;
+void sdl_use_core(const VelmoraCore& core) {
+    w.core = &core;
+}
+
+// Which of SDL's drivers answers is known only once it starts.
+int sdl_can_serve() {
+    return 1;
+}
+
+int sdl_open(int left, int top, const char* title, int close_ends_process, char* why,
+             std::size_t why_size) {
     try {
-        static Opening& opening = *new Opening; // outlives exit's destructors, like the thread
-        o = &opening;
-        t = start_window_thread(o, left, top, title, close_ends_process);
-    } catch (const std::exception& e) {
-        *why = std::string("The window could not be opened: ") + e.what() + ".";
-        return false;
+        w.left = left;
+        w.top = top;
+        w.title = title;
+        w.close_ends_process = close_ends_process != 0;
+    } catch (const std::bad_alloc&) {
+        backend_tell("Out of memory while the window opened.", why, why_size);
+        return 0;
     }
-    Opening& opening = *o;
-    std::unique_lock<std::mutex> g(opening.lock);
-    opening.done.wait(g, [&] { return opening.finished; });
-    if (!opening.opened) {
-        *why = opening.why;
-        g.unlock();
-        t.join();
-        opening.finished = false;
-        return false;
-    }
-    t.detach(); // serves the window until the process ends
-    return true;
+    // The window thread, and the threads SDL starts from it, take no signals.
+    std::string words;
+    if (open_on_window_thread(w.opening, window_thread, nullptr, &words)) return 1;
+    backend_tell(words, why, why_size);
+    return 0;
+}
+
+void sdl_present() {
+    const Uint32 kind = w.repaint_event.load();
+    if (kind == 0 || kind == static_cast<Uint32>(-1) || w.repaint_pending.exchange(true)) return;
+    SDL_Event e{};
+    e.type = kind;
+    if (SDL_PushEvent(&e) != 1)
+        w.repaint_pending.store(false); // not queued: the next drawing asks again
 }

@@ -4,14 +4,11 @@
 // into a square of device pixels, with nothing blended.
 #include "kit/sdl/window_sdl_present.h"
 
-#include <SDL.h>
-
 #include <cstring>
-#include <mutex>
 
-#include "kit/backend.h"
-#include "kit/menu.h"
+#include "kit/modules.h"
 #include "kit/picture.h"
+#include "kit/sdl/window_sdl.h"
 
 namespace {
 
@@ -19,26 +16,34 @@ bool native_layout(Uint32 format) {
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// The box's pixels into the surface, each a zoom x zoom square; the caller holds the picture's
-// lock and the surface's.
-void copy_box(const Picture& p, SDL_Surface* surface, const SDL_Rect& r, int zoom) {
+// Surface pixels per picture pixel, each way.
+int zoom_of(const SDL_Surface* surface) {
+    return SDL_clamp(SDL_min(surface->w / PICTURE_W, surface->h / PICTURE_H), 1, 8);
+}
+
+// The box's pixels (rows of PICTURE_W) into the surface, each a zoom x zoom square; black where
+// nothing was ever drawn, whose never-touched pages need not be read in. The caller holds the
+// picture's lock and the surface's.
+void copy_box(SdlWindow& w, const std::uint32_t* pixels, SDL_Surface* surface, const SDL_Rect& r,
+              int zoom) {
+    const bool drawn_on = w.drawn_on;
+    Uint32* wide = w.zoomed_row;
     auto* base = static_cast<Uint8*>(surface->pixels);
     const int bytes = surface->format->BytesPerPixel;
     const Uint32 format = surface->format->format;
     const auto width = static_cast<std::size_t>(r.w) * static_cast<std::size_t>(zoom);
-    static Uint32 wide[PICTURE_W * 8]; // one zoomed row; window thread only, zoom <= 8
     for (int y = r.y; y < r.y + r.h; ++y) {
-        const Uint32* source = &p.pixels[y][r.x];
-        if (zoom > 1 && p.drawn_on) {
+        const Uint32* source = pixels + static_cast<std::ptrdiff_t>(y) * PICTURE_W + r.x;
+        if (zoom > 1 && drawn_on) {
             for (int x = 0; x < r.w; ++x)
                 for (int k = 0; k < zoom; ++k)
-                    wide[x * zoom + k] = p.pixels[y][r.x + x];
+                    wide[x * zoom + k] = source[x];
             source = wide;
         }
         for (int k = 0; k < zoom; ++k) {
             Uint8* row = base + static_cast<std::ptrdiff_t>(y * zoom + k) * surface->pitch +
                          static_cast<std::ptrdiff_t>(r.x) * zoom * bytes;
-            if (!p.drawn_on) // all black: its never-touched pages need not be read in
+            if (!drawn_on)
                 std::memset(row, 0, width * static_cast<std::size_t>(bytes));
             else if (native_layout(format))
                 std::memcpy(row, source, width * 4);
@@ -52,8 +57,7 @@ void copy_box(const Picture& p, SDL_Surface* surface, const SDL_Rect& r, int zoo
 // The picture menu's image over the surface, where it is open (SDL2 has no popup windows): it
 // is laid over the surface after the picture, never into the picture. Its box on the surface,
 // empty when it is shut; the caller holds the surface's lock.
-SDL_Rect lay_menu(SDL_Surface* surface, int zoom) {
-    const MenuImage im = menu_image();
+SDL_Rect lay_menu(SDL_Surface* surface, const VelmoraMenuImage& im, int zoom) {
     if (!im.pixels || im.zoom != zoom) return SDL_Rect{0, 0, 0, 0};
     SDL_Rect r{im.x * zoom, im.y * zoom, im.width, im.height};
     r.w = SDL_min(r.w, surface->w - r.x);
@@ -74,42 +78,57 @@ SDL_Rect lay_menu(SDL_Surface* surface, int zoom) {
     return r;
 }
 
-} // namespace
-
-int present_zoom(SDL_Window* window) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return 1;
-    return SDL_clamp(SDL_min(surface->w / PICTURE_W, surface->h / PICTURE_H), 1, 8);
-}
-
-bool present_picture(SDL_Window* window, bool whole) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return false;
-    // The surface is the picture's size times the zoom; one smaller shows what fits.
-    const int zoom = present_zoom(window);
-    const int w = SDL_min(surface->w / zoom, PICTURE_W);
-    const int h = SDL_min(surface->h / zoom, PICTURE_H);
-    SDL_Rect r{0, 0, w, h};
+// One present's work under the picture's lock.
+struct Paint {
+    SdlWindow* w;
+    SDL_Surface* surface;
+    int zoom;
+    bool whole;
+    VelmoraMenuImage menu;
     SDL_Rect rects[2];
     int count = 0;
-    Picture& p = kit_picture();
-    {
-        std::lock_guard<std::mutex> g(p.lock);
-        const PictureBox box = picture_take_changed(p); // a whole present shows it too
-        const bool drawn = whole || (box.any && box.left < w && box.top < h);
-        if (!drawn && !menu_is_open()) return true;
-        if (!whole && drawn)
-            r = SDL_Rect{box.left, box.top, SDL_min(box.right, w - 1) - box.left + 1,
-                         SDL_min(box.bottom, h - 1) - box.top + 1};
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        if (drawn) {
-            copy_box(p, surface, r, zoom);
-            rects[count++] = SDL_Rect{r.x * zoom, r.y * zoom, r.w * zoom, r.h * zoom};
-        }
-        const SDL_Rect menu = lay_menu(surface, zoom);
-        if (menu.w > 0) rects[count++] = menu;
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    bool shown = true; // false: the surface could not be locked
+};
+
+void paint(void* context, const std::uint32_t* pixels, VelmoraBox box) {
+    Paint& p = *static_cast<Paint*>(context);
+    SDL_Surface* surface = p.surface;
+    if (box.any) p.w->drawn_on = true;
+    // The surface is the picture's size times the zoom; one smaller shows what fits.
+    const int w = SDL_min(surface->w / p.zoom, PICTURE_W);
+    const int h = SDL_min(surface->h / p.zoom, PICTURE_H);
+    SDL_Rect r{0, 0, w, h};
+    const bool drawn = p.whole || (box.any && box.left < w && box.top < h); // a whole shows it
+    if (!drawn && !p.menu.pixels) return;
+    if (!p.whole && drawn)
+        r = SDL_Rect{box.left, box.top, SDL_min(box.right, w - 1) - box.left + 1,
+                     SDL_min(box.bottom, h - 1) - box.top + 1};
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        p.shown = false;
+        return;
     }
-    if (whole) return SDL_UpdateWindowSurface(window) == 0;
-    return count == 0 || SDL_UpdateWindowSurfaceRects(window, rects, count) == 0;
+    if (drawn) {
+        copy_box(*p.w, pixels, surface, r, p.zoom);
+        p.rects[p.count++] = SDL_Rect{r.x * p.zoom, r.y * p.zoom, r.w * p.zoom, r.h * p.zoom};
+    }
+    const SDL_Rect menu = lay_menu(surface, p.menu, p.zoom);
+    if (menu.w > 0) p.rects[p.count++] = menu;
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+} // namespace
+
+bool present_picture(SdlWindow& w, bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (!surface) return false;
+    const int zoom = zoom_of(surface);
+    if (zoom != w.zoom) {
+        w.zoom = zoom;
+        w.core->menu_use_zoom(zoom);
+    }
+    Paint p{&w, surface, zoom, whole, w.core->menu_image(), {}, 0, true};
+    w.core->with_picture(paint, &p);
+    if (!p.shown) return false;
+    if (whole) return SDL_UpdateWindowSurface(w.window) == 0;
+    return p.count == 0 || SDL_UpdateWindowSurfaceRects(w.window, p.rects, p.count) == 0;
 }

@@ -4,12 +4,20 @@
 #include <cstdint>
 
 struct wl_compositor;
+struct wl_cursor;
 struct wl_pointer;
 struct wl_shm;
+struct wl_surface;
 
-// What the arrow is made with, once the globals are bound.
-void pointer_cursor_setup(wl_compositor* compositor, wl_shm* shm);
+struct PointerCursor {
+    wl_compositor* compositor = nullptr; // what the arrow is made with, once the globals are bound
+    wl_shm* shm = nullptr;
+    bool loaded = false; // the theme was looked for
+    wl_cursor* arrow = nullptr;
+    wl_surface* image = nullptr; // null: the compositor's image stays
+};
+
 // On the pointer's entry into the picture's surface: shows the theme's arrow. The theme is
 // loaded at the first entry (XCURSOR_THEME, XCURSOR_SIZE; libwayland-cursor's own arrow where
 // no theme is installed).
-void pointer_cursor_show(wl_pointer* pointer, std::uint32_t serial);
+void pointer_cursor_show(PointerCursor& c, wl_pointer* pointer, std::uint32_t serial);

@@ -1,82 +1,55 @@
-// Events of the pointer count only while it is over the picture's own surface; the frame's
-// surfaces belong to libdecor, which reads the same events through a pointer of its own. Keys
-// go through xkbcommon's state of the compositor's keymap, compiled at the first key pressed in
-// the window rather than while the window opens (a few milliseconds of start-up otherwise); no
-// Compose table is loaded, since typed text is never read.
+// Events of the pointer count as the picture's only while it is over the picture's own surface;
+// the frame's surfaces belong to libdecor, which reads the same events through a pointer of its
+// own, and a press there is one beside the picture. Keys go through xkbcommon's state of the
+// compositor's keymap, compiled at the first key pressed in the window rather than while the
+// window opens (a few milliseconds of start-up otherwise); no Compose table is loaded, since
+// typed text is never read.
 #include "kit/wayland/seat_input.h"
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <cmath>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "kit/backend.h"
-#include "kit/keys.h"
-#include "kit/menu.h"
-#include "kit/menu_keysym.h"
-#include "kit/mouse.h"
-#include "kit/report_kinds.h"
+#include "kit/input.h"
+#include "kit/modules.h"
 #include "kit/wayland/pointer_cursor.h"
 #include "kit/wayland/shm_picture.h"
+#include "kit/wayland/wayland_state.h"
+#include "kit/wayland/xkb_keys.h"
 
 namespace {
 
-struct Seat {
-    wl_surface* const* window = nullptr;
-    wl_seat* seat = nullptr;
-    wl_pointer* pointer = nullptr;
-    wl_keyboard* keyboard = nullptr;
-    bool over_picture = false; // the pointer is over the picture's surface
-    int x = 0, y = 0;          // its place there, in picture pixels
-    xkb_context* xkb = nullptr;
-    int keymap_fd = -1; // the compositor's keymap not compiled yet
-    std::uint32_t keymap_size = 0;
-    xkb_keymap* keymap = nullptr;
-    xkb_state* keys = nullptr;
-    // The picture menu takes the presses while it is open, and their releases; the right press
-    // that opened it, and its release, are reports as every press is.
-    std::uint32_t menu_taken[3] = {}; // buttons (evdev codes) whose press the menu took
-    bool opening_held = false;
-    std::uint32_t mods[4] = {}; // depressed, latched, locked, group: the last the seat sent
-};
-
-void show_menu(MenuChange c) {
-    if (c != MenuChange::none) shm_picture_menu_changed();
+const VelmoraCore& core_of(const Seat& s) {
+    return *s.window->core;
 }
 
-bool taken_by_menu(Seat& s, std::uint32_t button) {
-    for (std::uint32_t& b : s.menu_taken)
-        if (b == button) {
-            b = 0;
-            return true;
-        }
-    return false;
+// The core's answer: a menu shown, redrawn or shut is owed a present.
+void show(const Seat& s, int change) {
+    if (change != VELMORA_MENU_NONE) shm_picture_menu_changed(s.window->picture);
 }
 
-void take_for_menu(Seat& s, std::uint32_t button) {
-    for (std::uint32_t& b : s.menu_taken)
-        if (b == 0 || b == button) {
-            b = button;
-            return;
-        }
+// Surface coordinates are the picture's pixels whatever the buffer scale, in 1/256ths: the
+// device pixel they fall in, at the buffers' scale, gives the picture pixel by the core's rule.
+int picture_pixel(const Seat& s, wl_fixed_t v) {
+    const int scale = s.window->picture.scale > 0 ? s.window->picture.scale : 1;
+    const long long device = (static_cast<long long>(v) * scale) >> 8; // rounded down
+    return core_of(s).picture_coord(static_cast<int>(device), scale);
 }
 
-// Surface coordinates are in the picture's pixels whatever the buffer scale; a device pixel's
-// centre lies inside the picture pixel it shows, so rounding down finds that pixel.
-int pixel_of(wl_fixed_t v) {
-    return int(std::floor(wl_fixed_to_double(v)));
+void at(Seat& s, wl_fixed_t sx, wl_fixed_t sy) {
+    s.x = picture_pixel(s, sx);
+    s.y = picture_pixel(s, sy);
 }
 
 void pointer_enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
                    wl_fixed_t sx, wl_fixed_t sy) {
     Seat& s = *static_cast<Seat*>(data);
-    s.over_picture = surface && surface == *s.window;
-    if (s.over_picture) pointer_cursor_show(pointer, serial);
-    s.x = pixel_of(sx);
-    s.y = pixel_of(sy);
+    s.over_picture = surface && surface == s.window->surface;
+    if (s.over_picture) pointer_cursor_show(s.window->cursor, pointer, serial);
+    at(s, sx, sy);
 }
 
 void pointer_leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
@@ -85,52 +58,40 @@ void pointer_leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
 
 void pointer_motion(void* data, wl_pointer*, std::uint32_t time, wl_fixed_t sx, wl_fixed_t sy) {
     Seat& s = *static_cast<Seat*>(data);
-    s.x = pixel_of(sx);
-    s.y = pixel_of(sy);
-    if (!s.over_picture) return;
-    if (menu_is_open()) return show_menu(menu_hover(s.x, s.y));
-    mouse_report(WM_MOUSEMOVE, s.x, s.y, time);
+    at(s, sx, sy);
+    if (s.over_picture) show(s, core_of(s).pointer_moved(s.x, s.y, time));
 }
 
-int button_kind(std::uint32_t button, bool down) {
-    switch (button) {
-    case BTN_LEFT:
-        return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case BTN_RIGHT:
-        return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case BTN_MIDDLE:
-        return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default:
-        return 0; // side buttons have no kind: dropped by the core
-    }
+// evdev's buttons and the core's; side buttons are others.
+struct ButtonName {
+    std::uint32_t evdev;
+    InputButton core;
+};
+constexpr ButtonName BUTTONS[] = {{BTN_LEFT, InputButton::left},
+                                  {BTN_MIDDLE, InputButton::middle},
+                                  {BTN_RIGHT, InputButton::right}};
+
+int button_of(std::uint32_t code) {
+    for (const ButtonName& b : BUTTONS)
+        if (b.evdev == code) return static_cast<int>(b.core);
+    return static_cast<int>(InputButton::other);
 }
 
-void pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time,
-                    std::uint32_t button, std::uint32_t state) {
+void pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time, std::uint32_t code,
+                    std::uint32_t state) {
     Seat& s = *static_cast<Seat*>(data);
     const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
-    if (!down && button == BTN_RIGHT && s.opening_held)
-        s.opening_held = false; // a report, below
-    else if (!down && taken_by_menu(s, button))
-        return;
-    else if (down && menu_is_open()) { // on the frame too: a press anywhere else shuts it
-        take_for_menu(s, button);
-        return show_menu(
-            menu_press(s.over_picture ? s.x : -1, s.over_picture ? s.y : -1, button == BTN_LEFT));
-    }
-    if (!s.over_picture) return;
-    mouse_report(button_kind(button, down), s.x, s.y, time);
-    if (!down || button != BTN_RIGHT) return;
-    menu_use_zoom(shm_picture_scale());
-    if (!menu_open_at(s.x, s.y, false)) return;
-    s.opening_held = true;
-    show_menu(MenuChange::opened);
+    show(s, core_of(s).button(button_of(code), down, s.x, s.y, time, !s.over_picture));
 }
 
-void pointer_axis(void* data, wl_pointer*, std::uint32_t time, std::uint32_t axis, wl_fixed_t) {
+// A turn of the wheel is a press and a release of its way's button.
+void pointer_axis(void* data, wl_pointer*, std::uint32_t time, std::uint32_t axis,
+                  wl_fixed_t value) {
     Seat& s = *static_cast<Seat*>(data);
-    if (s.over_picture && axis == WL_POINTER_AXIS_VERTICAL_SCROLL && !menu_is_open())
-        mouse_report(WM_MOUSEWHEEL, s.x, s.y, time);
+    if (!s.over_picture || axis != WL_POINTER_AXIS_VERTICAL_SCROLL || value == 0) return;
+    const int way = static_cast<int>(value < 0 ? InputButton::wheel_up : InputButton::wheel_down);
+    for (const int down : {1, 0})
+        show(s, core_of(s).button(way, down, s.x, s.y, time, 0));
 }
 
 void pointer_frame(void*, wl_pointer*) {}
@@ -196,40 +157,22 @@ void keyboard_keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std
 
 void keyboard_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
 
-// The compositor sees the presses elsewhere; the window losing the keyboard shuts the menu.
-void keyboard_leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {
-    if (!menu_is_open()) return;
-    menu_close();
-    shm_picture_menu_changed();
+// The compositor sees the presses elsewhere: the window losing the keyboard is all it is told.
+void keyboard_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
+    const Seat& s = *static_cast<Seat*>(data);
+    show(s, core_of(s).focus_lost());
 }
 
-bool active(xkb_state* keys, const char* modifier) {
-    return xkb_state_mod_name_is_active(keys, modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
-}
-
-// A press goes to the core with the letter or digit its key types, in lower case, and the
-// modifiers held; the core decides what it does.
+// A press goes to the core, which decides what it does; a compositor sends no repeats.
 void keyboard_key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
                   std::uint32_t state) {
     Seat& s = *static_cast<Seat*>(data);
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
     compile_pending(s);
     if (!s.keys) return;
-    // Evdev's key codes are 8 below X11's, which xkbcommon keeps.
-    const xkb_keysym_t sym = xkb_keysym_to_lower(xkb_state_key_get_one_sym(s.keys, key + 8));
-    const bool typed =
-        (sym >= XKB_KEY_a && sym <= XKB_KEY_z) || (sym >= XKB_KEY_0 && sym <= XKB_KEY_9);
-    unsigned modifiers = 0;
-    if (active(s.keys, XKB_MOD_NAME_CTRL)) modifiers |= KEY_CTRL;
-    if (active(s.keys, XKB_MOD_NAME_SHIFT)) modifiers |= KEY_SHIFT;
-    if (active(s.keys, XKB_MOD_NAME_ALT)) modifiers |= KEY_ALT;
-    if (active(s.keys, XKB_MOD_NAME_LOGO)) modifiers |= KEY_SUPER;
-    MenuChange change = MenuChange::none;
-    menu_use_zoom(shm_picture_scale());
-    if (menu_take_key(menu_key_of_keysym(sym), modifiers, s.x, s.y, &change))
-        show_menu(change);
-    else
-        key_report(typed ? static_cast<int>(sym) : 0, modifiers);
+    const xkb_keycode_t code = key + 8; // evdev's key codes are 8 below X11's, which xkb keeps
+    const VelmoraKey k = xkb_key(s.keys, code);
+    show(s, core_of(s).key(&k, xkb_modifiers(s.keys), s.x, s.y));
 }
 
 void keyboard_modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
@@ -275,12 +218,12 @@ const wl_seat_listener seat_listener = {seat_capabilities, seat_name};
 
 } // namespace
 
-void seat_input_bind(wl_registry* registry, std::uint32_t name, std::uint32_t version,
-                     wl_surface* const* window) {
+void seat_input_bind(WaylandWindow& w, wl_registry* registry, std::uint32_t name,
+                     std::uint32_t version) {
     // Version 5 has every event above, and the releases of pointer and keyboard (3).
     if (version < 3) return;
     Seat* s = new Seat; // lives as long as the connection, which is the process's
-    s->window = window;
+    s->window = &w;
     // The keymap comes whole from the compositor: no include paths, no names from the
     // environment are needed.
     s->xkb = xkb_context_new(
@@ -288,4 +231,5 @@ void seat_input_bind(wl_registry* registry, std::uint32_t name, std::uint32_t ve
     s->seat = static_cast<wl_seat*>(
         wl_registry_bind(registry, name, &wl_seat_interface, version < 5 ? version : 5));
     wl_seat_add_listener(s->seat, &seat_listener, s);
+    w.seats.push_back(s);
 }

@@ -7,42 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <sys/mman.h>
-#include <type_traits>
 #include <unistd.h>
 
-#include "kit/backend.h"
-#include "kit/menu.h"
-#include "kit/picture.h"
+#include "kit/modules.h"
 
 namespace {
-
-struct Buffer {
-    wl_buffer* buffer = nullptr;
-    std::uint32_t* pixels = nullptr;
-    bool busy = false; // held by the compositor until its release
-    PictureBox stale;  // where it differs from the picture
-};
-
-struct Buffers {
-    int scale = 0;
-    void* memory = nullptr;
-    std::size_t bytes = 0;
-    Buffer b[2];
-    int next = 0; // the one to try first: the other was committed last
-    bool frame_pending = false;
-    bool owed = false;
-    bool whole = false; // the next present damages everything
-    // The picture menu is laid over the buffer presented while it is open, and that buffer
-    // then differs from the picture in its box (its stale box says so).
-    PictureBox menu_last;      // where the last present laid it
-    bool menu_changed = false; // shown, redrawn or shut since
-} s;
-// Nothing for exit to destroy under the window thread's feet.
-static_assert(std::is_trivially_destructible_v<Buffers>);
 
 PictureBox joined(const PictureBox& a, const PictureBox& b) {
     if (!a.any) return b;
@@ -52,68 +23,84 @@ PictureBox joined(const PictureBox& a, const PictureBox& b) {
 }
 
 void released(void* data, wl_buffer*) {
-    static_cast<Buffer*>(data)->busy = false;
+    static_cast<ShmBuffer*>(data)->busy = false;
 }
 const wl_buffer_listener release_listener = {released};
 
-void frame_done(void*, wl_callback* callback, std::uint32_t) {
+void frame_done(void* data, wl_callback* callback, std::uint32_t) {
     wl_callback_destroy(callback);
-    s.frame_pending = false;
+    static_cast<ShmPicture*>(data)->frame_pending = false;
 }
 const wl_callback_listener frame_listener = {frame_done};
 
-void drop_buffers() {
-    for (Buffer& b : s.b) {
+void drop_buffers(ShmPicture& s) {
+    for (ShmBuffer& b : s.b) {
         if (b.buffer) wl_buffer_destroy(b.buffer);
-        b = Buffer{};
+        b = ShmBuffer{};
     }
     if (s.memory) munmap(s.memory, s.bytes);
     s.memory = nullptr;
     s.bytes = 0;
 }
 
-// The box's pixels into the buffer, each a square of scale x scale; the caller holds p.lock.
-void copy_box(const Picture& p, std::uint32_t* to, const PictureBox& r) {
-    const int k = s.scale;
+// The box's pixels (rows of PICTURE_W) into the buffer, each a square of scale x scale.
+void copy_box(int k, const std::uint32_t* pixels, std::uint32_t* to, const PictureBox& r) {
     const std::size_t stride = std::size_t(PICTURE_W) * std::size_t(k);
     const std::size_t width = std::size_t(r.right - r.left + 1) * std::size_t(k);
     for (int y = r.top; y <= r.bottom; ++y) {
+        const std::uint32_t* from = pixels + std::size_t(y) * PICTURE_W + std::size_t(r.left);
         std::uint32_t* first =
             to + std::size_t(y) * std::size_t(k) * stride + std::size_t(r.left) * std::size_t(k);
         if (k == 1) {
-            std::memcpy(first, &p.pixels[y][r.left], width * 4);
+            std::memcpy(first, from, width * 4);
             continue;
         }
-        for (int x = r.left; x <= r.right; ++x)
-            std::fill_n(first + std::size_t(x - r.left) * std::size_t(k), k, p.pixels[y][x]);
+        for (int x = 0; x <= r.right - r.left; ++x)
+            std::fill_n(first + std::size_t(x) * std::size_t(k), k, from[x]);
         for (int dy = 1; dy < k; ++dy)
             std::memcpy(first + std::size_t(dy) * stride, first, width * 4);
     }
 }
 
 // The menu's box in picture pixels, none while it is shut or drawn for another scale.
-PictureBox menu_box(const MenuImage& im) {
-    if (!im.pixels || im.zoom != s.scale) return {};
-    return {true, im.x, im.y, im.x + im.width / s.scale - 1, im.y + im.height / s.scale - 1};
+PictureBox menu_box(int scale, const VelmoraMenuImage& im) {
+    if (!im.pixels || im.zoom != scale) return {};
+    return {true, im.x, im.y, im.x + im.width / scale - 1, im.y + im.height / scale - 1};
 }
 
-void lay_menu(std::uint32_t* to, const MenuImage& im) {
-    const std::size_t stride = std::size_t(PICTURE_W) * std::size_t(s.scale);
+void lay_menu(int scale, std::uint32_t* to, const VelmoraMenuImage& im) {
+    const std::size_t stride = std::size_t(PICTURE_W) * std::size_t(scale);
     for (int y = 0; y < im.height; ++y)
-        std::memcpy(to + (std::size_t(im.y) * s.scale + std::size_t(y)) * stride +
-                        std::size_t(im.x) * s.scale,
+        std::memcpy(to + (std::size_t(im.y) * scale + std::size_t(y)) * stride +
+                        std::size_t(im.x) * scale,
                     im.pixels + std::size_t(y) * std::size_t(im.width), std::size_t(im.width) * 4);
+}
+
+// Under the picture's lock: what was drawn since the last present joins every buffer's stale
+// box, and the buffer to present gets the picture in its own.
+struct Copy {
+    ShmPicture* s;
+    ShmBuffer* b;
+    PictureBox changed;
+};
+void copy_stale(void* context, const std::uint32_t* pixels, VelmoraBox box) {
+    Copy& c = *static_cast<Copy*>(context);
+    c.changed = {box.any != 0, box.left, box.top, box.right, box.bottom};
+    if (c.changed.any) c.s->drawn_on = true;
+    for (ShmBuffer& each : c.s->b)
+        each.stale = joined(each.stale, c.changed);
+    if (c.b->stale.any) copy_box(c.s->scale, pixels, c.b->pixels, c.b->stale);
 }
 
 } // namespace
 
-void shm_picture_menu_changed() {
+void shm_picture_menu_changed(ShmPicture& s) {
     s.menu_changed = true;
     s.owed = true;
 }
 
-bool shm_picture_make(wl_shm* shm, int scale, std::string* why) {
-    drop_buffers();
+bool shm_picture_make(ShmPicture& s, wl_shm* shm, int scale, std::string* why) {
+    drop_buffers(s);
     s.scale = 0;
     const std::size_t frame = std::size_t(PICTURE_W) * PICTURE_H * 4 * std::size_t(scale) * scale;
     const int fd = memfd_create("velmora-picture", MFD_CLOEXEC);
@@ -135,15 +122,11 @@ bool shm_picture_make(wl_shm* shm, int scale, std::string* why) {
     s.scale = scale;
     const int w = PICTURE_W * scale, h = PICTURE_H * scale;
     // A fresh file reads as zeros, which is black: a buffer differs from the picture only where
-    // something has been drawn.
-    Picture& p = kit_picture();
-    PictureBox drawn;
-    {
-        std::lock_guard<std::mutex> g(p.lock);
-        if (p.drawn_on) drawn = {true, 0, 0, PICTURE_W - 1, PICTURE_H - 1};
-    }
+    // something has been drawn. The picture is black when the window opens.
+    const PictureBox drawn =
+        s.drawn_on ? PictureBox{true, 0, 0, PICTURE_W - 1, PICTURE_H - 1} : PictureBox{};
     for (int i = 0; i < 2; ++i) {
-        Buffer& b = s.b[i];
+        ShmBuffer& b = s.b[i];
         b.buffer = wl_shm_pool_create_buffer(pool, int(std::size_t(i) * frame), w, h, w * 4,
                                              WL_SHM_FORMAT_XRGB8888);
         b.pixels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(memory) + i * frame);
@@ -157,42 +140,28 @@ bool shm_picture_make(wl_shm* shm, int scale, std::string* why) {
     return true;
 }
 
-void shm_picture_drop() {
-    drop_buffers();
-    s = Buffers{};
+void shm_picture_drop(ShmPicture& s) {
+    drop_buffers(s);
+    s = ShmPicture{};
 }
 
-int shm_picture_scale() {
-    return s.scale;
-}
-
-bool shm_picture_owed() {
-    return s.owed;
-}
-
-bool shm_picture_present(wl_surface* surface) {
+bool shm_picture_present(ShmPicture& s, const VelmoraCore& core, wl_surface* surface) {
     if (s.scale == 0) return false;
-    Buffer* b = &s.b[s.next];
+    ShmBuffer* b = &s.b[s.next];
     if (b->busy) b = &s.b[1 - s.next];
     if (s.frame_pending || b->busy) {
         s.owed = true;
         return true;
     }
     s.owed = false;
-    Picture& p = kit_picture();
-    PictureBox changed;
-    {
-        std::lock_guard<std::mutex> g(p.lock);
-        changed = picture_take_changed(p);
-        for (Buffer& each : s.b)
-            each.stale = joined(each.stale, changed);
-        if (b->stale.any) copy_box(p, b->pixels, b->stale);
-    }
+    Copy copy{&s, b, {}};
+    core.with_picture(copy_stale, &copy);
+    PictureBox changed = copy.changed;
     b->stale = PictureBox{};
-    const MenuImage im = menu_image();
-    const PictureBox menu = menu_box(im);
+    const VelmoraMenuImage im = core.menu_image();
+    const PictureBox menu = menu_box(s.scale, im);
     if (menu.any) {
-        lay_menu(b->pixels, im);
+        lay_menu(s.scale, b->pixels, im);
         b->stale = menu;
     }
     if (s.menu_changed) changed = joined(joined(changed, s.menu_last), menu);
@@ -208,7 +177,7 @@ bool shm_picture_present(wl_surface* surface) {
                                  (changed.right - changed.left + 1) * k,
                                  (changed.bottom - changed.top + 1) * k);
     s.whole = false;
-    wl_callback_add_listener(wl_surface_frame(surface), &frame_listener, nullptr);
+    wl_callback_add_listener(wl_surface_frame(surface), &frame_listener, &s);
     s.frame_pending = true;
     wl_surface_commit(surface);
     b->busy = true;

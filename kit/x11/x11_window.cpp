@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "kit/desktop_scale.h"
 #include "kit/input.h"
 #include "kit/menu.h"
 #include "kit/picture.h"
-#include "kit/x11/desktop_scale.h"
 #include "kit/x11/x11_cursor.h"
 #include "kit/x11/x11_icon.h"
 #include "kit/x11/x11_input.h"
@@ -130,6 +130,9 @@ int before_sleep(void* context, short*) {
     }
     const int timeout = deferred_due_ms(w);
     XFlush(w.dpy);
+    // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
+    // sleeps on, so it is served at once (the release of the press that shut the menu came so).
+    if (XEventsQueued(w.dpy, QueuedAlready) > 0) return 0;
     return timeout;
 }
 

@@ -1,7 +1,8 @@
 // A small program around the pause, so tests can drive it from a pipe or a terminal.
-//   pause_probe [token] [quit-while-waiting]
-//   pause_probe as-job [token] [quit-while-waiting]
-// "token" reads one console token first; "quit-while-waiting" ends the process from
+//   pause_probe [token] [then-token] [quit-while-waiting]
+//   pause_probe as-job [token] [then-token] [quit-while-waiting]
+// "token" reads one console token first, "then-token" one after the pause, which says what the
+// pause took; "quit-while-waiting" ends the process from
 // another thread while the pause waits, as a closed graphics window does. "as-job" runs the
 // probe as the foreground job of a small job-control parent on the terminal, which (unlike a
 // session leader, whose group is orphaned) can be stopped: the parent prints "[job PID]" first,
@@ -57,10 +58,11 @@ int main(int argc, char** argv) {
         argv[1] = argv[0]; // the job is the probe with the remaining arguments
         run_as_job(argv + 1);
     }
-    bool token = false, quit = false;
+    bool token = false, quit = false, then_token = false;
     for (int i = 1; i < argc; ++i) {
         token |= std::strcmp(argv[i], "token") == 0;
         quit |= std::strcmp(argv[i], "quit-while-waiting") == 0;
+        then_token |= std::strcmp(argv[i], "then-token") == 0;
     }
     if (token) {
         char resp[5];
@@ -72,7 +74,11 @@ int main(int argc, char** argv) {
             end_early();
         }).detach();
     }
-    pausa_shell("PAUSE");
-    std::printf("[fim]\n");
+    pausa_shell();
+    if (then_token) {
+        char next[16];
+        if (le_token(stdin, next, sizeof next) != LEITURA_FIM) std::printf("[then %s]\n", next);
+    }
+    std::printf("[end]\n");
     return 0;
 }

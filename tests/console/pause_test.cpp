@@ -15,28 +15,27 @@ namespace {
 
 TEST(PauseFromAPipe, ReturnsAtOnceWhenTheInputHasEnded) {
     TempDir dir;
-    for (const char* entrada : {"", "S\n", "S"}) {
+    for (const char* input : {"", "S\n", "S"}) {
         Child probe(PAUSE_PROBE_BIN, dir.path, {}, {"token"});
-        probe.write(entrada);
+        probe.write(input);
         probe.close_input();
-        EXPECT_EQ(probe.wait_exit(10000), 0) << entrada;
-        std::string esperado =
-            *entrada ? "[token S]\n" + PAUSE_PROMPT + "\n[fim]\n" : PAUSE_PROMPT + "\n[fim]\n";
-        EXPECT_EQ(probe.out(), esperado);
+        EXPECT_EQ(probe.wait_exit(10000), 0) << input;
+        std::string expected =
+            *input ? "[token S]\n" + PAUSE_PROMPT + "\n[end]\n" : PAUSE_PROMPT + "\n[end]\n";
+        EXPECT_EQ(probe.out(), expected);
     }
 }
 
+// The token read after the pause says which line the pause took.
 TEST(PauseFromAPipe, WaitsForAFreshLineNotTheRestOfOneAlreadyBegun) {
     TempDir dir;
-    for (const char* resposta : {"S and more\n", "S\n", "S\r\n"}) {
-        Child probe(PAUSE_PROBE_BIN, dir.path, {}, {"token"});
-        probe.write(resposta);
-        ASSERT_TRUE(probe.wait_output(PAUSE_PROMPT, 10000));
-        EXPECT_FALSE(probe.wait_output("[fim]", 300)) << "the rest of the answer's line is no key";
-        probe.write("\n");
-        EXPECT_TRUE(probe.wait_output("[fim]", 10000));
+    for (const char* answer : {"S and more\n", "S\n", "S\r\n"}) {
+        Child probe(PAUSE_PROBE_BIN, dir.path, {}, {"token", "then-token"});
+        probe.write(std::string(answer) + "fresh line\nnext\n");
+        probe.close_input();
         EXPECT_EQ(probe.wait_exit(10000), 0);
-        EXPECT_EQ(probe.out(), "[token S]\n" + PAUSE_PROMPT + "\n[fim]\n");
+        EXPECT_EQ(probe.out(), "[token S]\n" + PAUSE_PROMPT + "\n[then next]\n[end]\n")
+            << "the rest of the answer's line is no key";
     }
 }
 
@@ -46,51 +45,61 @@ TEST(PauseFromAPipe, AFreshLineEndsItWhenNothingOfTheLineWasRead) {
     ASSERT_TRUE(probe.wait_output(PAUSE_PROMPT, 10000));
     probe.write("any text\n");
     EXPECT_EQ(probe.wait_exit(10000), 0);
-    EXPECT_EQ(probe.out(), PAUSE_PROMPT + "\n[fim]\n");
+    EXPECT_EQ(probe.out(), PAUSE_PROMPT + "\n[end]\n");
 }
 
 // The probe on a terminal of its own; the test types on the other side.
 struct Terminal : Child {
-    explicit Terminal(const char* modo)
-        : Child(PAUSE_PROBE_BIN, ".", {}, {"token", modo}, Streams::terminal) {}
+    explicit Terminal(const char* mode)
+        : Child(PAUSE_PROBE_BIN, ".", {}, {"token", mode}, Streams::terminal) {}
     // Another program, or the probe another way.
     Terminal(const std::string& exe, const std::vector<std::string>& args)
         : Child(exe, ".", {}, args, Streams::terminal) {}
-    void digita(const std::string& texto) { ASSERT_TRUE(write(texto)) << "the typing did not go"; }
-    bool modo_de_linha() const {
+    void type(const std::string& text) { ASSERT_TRUE(write(text)) << "the typing did not go"; }
+    bool line_mode() const {
         termios t{};
         return terminal_settings(&t) && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
     }
+    // Ctrl+S and Ctrl+Q stop and start the output, as they do until the console runs.
+    bool flow_control() const {
+        termios t{};
+        return terminal_settings(&t) && (t.c_iflag & IXON);
+    }
+    // The terminal's own settings: lines, echo and flow control.
+    bool own_settings() const { return line_mode() && flow_control(); }
     // Until the pause has put the terminal in its raw mode (no event tells it: looked at often).
-    bool espera_modo_bruto(int ms) const {
+    bool await_raw_mode(int ms) const {
         for (int i = 0; i < ms / 10; ++i, usleep(10000))
-            if (!modo_de_linha()) return true;
+            if (!line_mode()) return true;
         return false;
     }
 };
 
+// The token read after the pause says which key the pause took: a "z" taken would leave "#" for it.
 TEST(PauseOnATerminal, TypeAheadDoesNotCountAndTheTerminalIsRestored) {
-    Terminal t("");
+    Terminal t("then-token");
     // "zz" is typed before the pause begins: it must not end it.
-    t.digita("S\nzz");
+    t.type("S\nzz");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    EXPECT_FALSE(t.wait_output("[fim]", 300)) << "type-ahead taken as the key";
-    EXPECT_FALSE(t.modo_de_linha()) << "waits for one key, not a line";
-    t.digita("#");
-    EXPECT_TRUE(t.wait_output("[fim]", 10000)) << t.out();
+    ASSERT_TRUE(t.await_raw_mode(2000)) << "no wait for one key";
+    EXPECT_FALSE(t.flow_control());
+    t.type("#");
+    // Once the pause has ended its line, what it dropped of the key is gone and the next is read.
+    ASSERT_TRUE(t.wait_output(PAUSE_PROMPT + "\r\n", 10000)) << t.out();
+    t.type("next\n");
+    EXPECT_TRUE(t.wait_output("[then next]", 10000)) << "type-ahead taken as the key: " << t.out();
     EXPECT_EQ(t.wait_exit(10000), 0);
-    EXPECT_TRUE(t.modo_de_linha());
+    EXPECT_TRUE(t.own_settings());
     EXPECT_EQ(t.out().find('#'), std::string::npos) << "the key is not echoed";
 }
 
 TEST(PauseOnATerminal, TerminalIsRestoredWhenTheProcessEndsDuringTheWait) {
     Terminal t("quit-while-waiting");
-    t.digita("S\n");
+    t.type("S\n");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    EXPECT_TRUE(t.espera_modo_bruto(500))
-        << "the process ended before the pause had begun its wait";
+    EXPECT_TRUE(t.await_raw_mode(500)) << "the process ended before the pause had begun its wait";
     EXPECT_EQ(t.wait_exit(10000), 0);
-    EXPECT_TRUE(t.modo_de_linha());
+    EXPECT_TRUE(t.own_settings());
 }
 
 // ThreadSanitizer's runtime takes every signal first and hands it on later; at times one sent
@@ -107,24 +116,24 @@ TEST(PauseUnderSignals, EveryEndingSignalGivesTheTerminalBack) {
     for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGTERM, SIGHUP, SIGVTALRM, SIGRTMIN + 2}) {
         SCOPED_TRACE(strsignal(sig));
         Terminal t("");
-        t.digita("S\n");
+        t.type("S\n");
         ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-        ASSERT_TRUE(t.espera_modo_bruto(2000));
+        ASSERT_TRUE(t.await_raw_mode(2000));
         kill(t.pid(), sig);
         EXPECT_EQ(t.wait_exit(10000), 128 + sig);
-        EXPECT_TRUE(t.modo_de_linha()) << "the terminal was left raw";
+        EXPECT_TRUE(t.own_settings()) << "the terminal was left raw";
     }
 }
 
 // A signal ignored when the program started (as under nohup) stays ignored during the wait.
 TEST(PauseUnderSignals, ASignalIgnoredFromTheStartStaysIgnored) {
     Terminal t("/bin/sh", {"-c", "trap '' USR1; exec \"$0\" token", PAUSE_PROBE_BIN});
-    t.digita("S\n");
+    t.type("S\n");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    ASSERT_TRUE(t.espera_modo_bruto(2000));
+    ASSERT_TRUE(t.await_raw_mode(2000));
     kill(t.pid(), SIGUSR1); // an ignored signal is dropped as it is sent
-    t.digita("#");
-    EXPECT_TRUE(t.wait_output("[fim]", 10000)) << t.out();
+    t.type("#");
+    EXPECT_TRUE(t.wait_output("[end]", 10000)) << t.out();
     EXPECT_EQ(t.wait_exit(10000), 0);
 }
 
@@ -136,20 +145,21 @@ TEST(PauseUnderSignals, AStopGivesTheTerminalBackAndTheWaitGoesOnAfterTheContinu
     ASSERT_TRUE(t.wait_output("]\r\n", 10000)) << t.out();
     const pid_t job = std::atoi(t.out().c_str() + t.out().find("[job ") + 5);
     ASSERT_GT(job, 0) << t.out();
-    t.digita("S\n");
+    t.type("S\n");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    ASSERT_TRUE(t.espera_modo_bruto(2000));
-    t.digita("\x1a"); // the terminal's suspend character
+    ASSERT_TRUE(t.await_raw_mode(2000));
+    t.type("\x1a"); // the terminal's suspend character
     ASSERT_TRUE(t.wait_output("[stopped " + std::to_string(SIGTSTP) + "]", 10000)) << t.out();
-    EXPECT_TRUE(t.modo_de_linha()) << "the terminal stayed raw while stopped";
+    EXPECT_TRUE(t.own_settings()) << "the terminal stayed raw while stopped";
     kill(job, SIGCONT);
-    ASSERT_TRUE(t.espera_modo_bruto(2000)) << "the wait did not take the terminal up again";
+    ASSERT_TRUE(t.await_raw_mode(2000)) << "the wait did not take the terminal up again";
+    EXPECT_FALSE(t.flow_control()) << "flow control came back with the continue";
     const std::size_t before = t.out().size();
-    t.digita("#");
-    EXPECT_TRUE(t.wait_output("[fim]", 10000)) << t.out();
+    t.type("#");
+    EXPECT_TRUE(t.wait_output("[end]", 10000)) << t.out();
     EXPECT_EQ(t.wait_exit(10000), 0);
     EXPECT_EQ(t.out().find('#', before), std::string::npos) << "the key was echoed";
-    EXPECT_TRUE(t.modo_de_linha());
+    EXPECT_TRUE(t.own_settings());
 }
 
 } // namespace

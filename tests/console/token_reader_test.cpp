@@ -9,17 +9,17 @@
 namespace {
 
 // An in-memory input that closes itself.
-struct Entrada {
-    std::string texto;
+struct Input {
+    std::string text;
     std::FILE* f;
-    explicit Entrada(std::string t) : texto(std::move(t)) {
-        f = fmemopen(texto.data(), texto.size(), "r");
+    explicit Input(std::string t) : text(std::move(t)) {
+        f = fmemopen(text.data(), text.size(), "r");
     }
-    ~Entrada() { std::fclose(f); }
+    ~Input() { std::fclose(f); }
 };
 
 TEST(TokenReader, TakesWholeTokensAndKeepsWhatFits) {
-    Entrada e("  \t\r\nabcdefgh  xy\n");
+    Input e("  \t\r\nabcdefgh  xy\n");
     char buf[5] = "????";
     EXPECT_EQ(le_token(e.f, buf, sizeof buf), 8);
     EXPECT_STREQ(buf, "abcd");
@@ -31,7 +31,7 @@ TEST(TokenReader, TakesWholeTokensAndKeepsWhatFits) {
 }
 
 TEST(TokenReader, HugeTokenIsOneToken) {
-    Entrada e(std::string(1 << 20, 'z') + " ok");
+    Input e(std::string(1 << 20, 'z') + " ok");
     char buf[30];
     EXPECT_EQ(le_token(e.f, buf, sizeof buf), 1 << 20);
     EXPECT_EQ(std::string(buf), std::string(29, 'z'));
@@ -39,42 +39,42 @@ TEST(TokenReader, HugeTokenIsOneToken) {
     EXPECT_STREQ(buf, "ok");
 }
 
-struct CasoNumero {
-    const char* texto;
-    int resultado;
-    int valor;         // what valor holds afterwards (it starts at 777)
-    const char* resto; // the next token afterwards, or "" for none
+struct NumberCase {
+    const char* text;
+    int result;
+    int value;        // what the target holds afterwards (it starts at 777)
+    const char* rest; // the next token afterwards, or "" for none
 };
 
-class Numbers : public testing::TestWithParam<CasoNumero> {};
+class Numbers : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(Numbers, ReadAsTyped) {
-    const CasoNumero& c = GetParam();
-    Entrada e(c.texto);
-    int valor = 777;
-    EXPECT_EQ(le_inteiro(e.f, &valor), c.resultado);
-    EXPECT_EQ(valor, c.valor);
+    const NumberCase& c = GetParam();
+    Input e(c.text);
+    int value = 777;
+    EXPECT_EQ(le_inteiro(e.f, &value), c.result);
+    EXPECT_EQ(value, c.value);
     char buf[16] = "";
     long n = le_token(e.f, buf, sizeof buf);
-    EXPECT_STREQ(n == LEITURA_FIM ? "" : buf, c.resto);
+    EXPECT_STREQ(n == LEITURA_FIM ? "" : buf, c.rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TokenReader, Numbers,
-    testing::Values(CasoNumero{"12abc", 1, 12, "abc"}, CasoNumero{"  -40 x", 1, -40, "x"},
-                    CasoNumero{"+7", 1, 7, ""}, CasoNumero{"007", 1, 7, ""},
-                    CasoNumero{"abc", 0, 777, "abc"}, CasoNumero{"-x", 0, 777, "x"},
-                    CasoNumero{"$MAXPRIM 3", 0, 777, "$MAXPRIM"},
-                    CasoNumero{"", LEITURA_FIM, 777, ""}, CasoNumero{" \n\t", LEITURA_FIM, 777, ""},
-                    CasoNumero{"-", LEITURA_FIM, 777, ""}, CasoNumero{"2147483647", 1, INT_MAX, ""},
-                    CasoNumero{"-2147483648", 1, INT_MIN, ""},
-                    CasoNumero{"2147483648", 1, INT_MAX, ""},
-                    CasoNumero{"99999999999999999999999999 k", 1, INT_MAX, "k"},
-                    CasoNumero{"-99999999999999999999999999", 1, INT_MIN, ""},
-                    CasoNumero{"12\r\nS", 1, 12, "S"}));
+    testing::Values(NumberCase{"12abc", 1, 12, "abc"}, NumberCase{"  -40 x", 1, -40, "x"},
+                    NumberCase{"+7", 1, 7, ""}, NumberCase{"007", 1, 7, ""},
+                    NumberCase{"abc", 0, 777, "abc"}, NumberCase{"-x", 0, 777, "x"},
+                    NumberCase{"$MAXPRIM 3", 0, 777, "$MAXPRIM"},
+                    NumberCase{"", LEITURA_FIM, 777, ""}, NumberCase{" \n\t", LEITURA_FIM, 777, ""},
+                    NumberCase{"-", LEITURA_FIM, 777, ""}, NumberCase{"2147483647", 1, INT_MAX, ""},
+                    NumberCase{"-2147483648", 1, INT_MIN, ""},
+                    NumberCase{"2147483648", 1, INT_MAX, ""},
+                    NumberCase{"99999999999999999999999999 k", 1, INT_MAX, "k"},
+                    NumberCase{"-99999999999999999999999999", 1, INT_MIN, ""},
+                    NumberCase{"12\r\nS", 1, 12, "S"}));
 
 TEST(TokenReader, DiscardsTheRestOfALine) {
-    Entrada e("S rest\nnext line\nlast");
+    Input e("S rest\nnext line\nlast");
     char buf[8];
     le_token(e.f, buf, sizeof buf);
     EXPECT_TRUE(descarta_linha(e.f));

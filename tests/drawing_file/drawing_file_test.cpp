@@ -100,7 +100,6 @@ TEST_F(DrawingFile, WorkedExampleByteForByte) {
     use(EXAMPLE);
     save(4);
     EXPECT_EQ(drawing(), EXAMPLE_FILE);
-    EXPECT_EQ(drawing().size(), 52u);
 }
 
 TEST_F(DrawingFile, LinesFollowTheTable) {

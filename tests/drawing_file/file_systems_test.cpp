@@ -74,7 +74,7 @@ TEST_P(OnEachFileSystem, TheDrawingFileIsSavedWithOrWithoutAnOldOne) {
         Child probe(SAVE_PROBE_BIN, p.dir, {}, {"300"});
         probe.close_input();
         EXPECT_EQ(probe.wait_exit(20000), RETURNED) << probe.out();
-        EXPECT_EQ(probe.out(), "[salvo]\n");
+        EXPECT_EQ(probe.out(), "[saved]\n");
         EXPECT_EQ(names_in(p.dir), std::vector<std::string>{"desenho.txt"});
         EXPECT_TRUE(read_file(p.file("desenho.txt")) == drawing(300));
     }

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sys/leftovers.h"
+#include "sys/temporary_names.h"
 #include "tests/support/console_texts.h"
 #include "tests/support/fault_point.h"
 #include "tests/support/test_support.h"
@@ -192,7 +192,7 @@ TEST(SaveFaults, TheDirectoryIsSyncedAfterTheRename) {
     EXPECT_TRUE(read_file(dir.file("desenho.txt")) == new_drawing()) << "not yet renamed";
     fault.release();
     EXPECT_EQ(probe.wait_exit(20000), RETURNED);
-    EXPECT_EQ(probe.out(), "[salvo]\n");
+    EXPECT_EQ(probe.out(), "[saved]\n");
 }
 
 // A SIGKILL cannot be caught. What it leaves (a temporary whose name carries the killed run's

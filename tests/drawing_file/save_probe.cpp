@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     salva_prim(n);
-    std::printf("[salvo]\n");
+    std::printf("[saved]\n");
     return 42;
 }

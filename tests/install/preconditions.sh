@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What is checked before the build: CMake refuses an SDL2 older than the code needs, with a
-# clear message; install-deps off Debian names what is needed and lets the build go on when
+# What is checked before the build: CMake refuses an SDL2 older than the code needs, in
+# pkg-config's words; install-deps off Debian names what is needed and lets the build go on when
 # it is all there; SKIP_DEPS=1 skips it. On Debian its package sets hold one another, the
 # editor's own holds no test tool, and root and a normal user install exactly the same set with
 # no recommends.
@@ -22,8 +22,8 @@ while IFS='|' read -r dir message; do
   [ "$status" -ne 0 ] || fail "CMake accepted the SDL2 of $dir"
   grep -qF "$message" "$tmp/log" || { cat "$tmp/log"; fail "no \"$message\""; }
 done <<'CASES'
-old-sdl2|Velmora needs SDL2 2.0.22 or newer; pkg-config finds SDL2 2.0.20
-no-pkgconfig|Velmora needs SDL2 2.0.22 or newer, and pkg-config finds no SDL2
+old-sdl2|Package 'sdl2' has version '2.0.20', required version is '>= 2.0.22'
+no-pkgconfig|Package 'sdl2', required by 'virtual:world', not found
 CASES
 
 # install-deps elsewhere than on Debian, and on a derivative (which takes Debian's way: here

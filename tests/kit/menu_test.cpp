@@ -191,12 +191,13 @@ TEST(PictureMenuKeys, ShutItTakesOnlyTheMenuKeyAndShiftF10AndWithoutItsFontSaysW
         EXPECT_EQ(change, MenuChange::none);
         EXPECT_FALSE(menu_is_open());
         const std::string said = err.take();
-        if (k.taken)
+        if (k.taken) {
             EXPECT_EQ(
                 said.rfind("Picture menu not shown: the font module could not be loaded: ", 0), 0u)
                 << said;
-        else
+        } else {
             EXPECT_EQ(said, "");
+        }
     }
     EXPECT_EQ(menu_image().pixels, nullptr);
 }

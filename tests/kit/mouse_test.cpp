@@ -181,28 +181,6 @@ TEST_F(MouseTest, ClockRunningBackwardsIsNoDoubleClick) {
     EXPECT_FALSE(ismouseclick(WM_LBUTTONDBLCLK));
 }
 
-TEST_F(MouseTest, ClicksOfTheTestWindowAreNeverDoubleClicks) {
-    headless_report(WM_LBUTTONDOWN, 40, 40, 0);
-    headless_report(WM_LBUTTONUP, 40, 40, 10);
-    for (int i = 0; i < 5; ++i)
-        headless_click(40, 40);
-    EXPECT_FALSE(ismouseclick(WM_LBUTTONDBLCLK));
-    EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN));
-    EXPECT_TRUE(ismouseclick(WM_LBUTTONUP));
-}
-
-// Past the wrap of the clock too: the scripted mouse of a long run clicks on after it.
-TEST_F(MouseTest, ClicksOfTheTestWindowAreNeverDoubleClicksAcrossTheClocksWrap) {
-    headless_report(WM_LBUTTONDOWN, 40, 40, 0xFFFFFFFFu - 3000);
-    headless_report(WM_LBUTTONUP, 40, 40, 0xFFFFFFFFu - 2990);
-    for (int i = 0; i < 5; ++i) {
-        clearmouseclick(WM_LBUTTONDOWN);
-        headless_click(40, 40);
-        EXPECT_TRUE(ismouseclick(WM_LBUTTONDOWN)) << "click " << i;
-        EXPECT_FALSE(ismouseclick(WM_LBUTTONDBLCLK)) << "click " << i;
-    }
-}
-
 TEST_F(MouseTest, OpeningStartsFromAFreshState) {
     headless_report(WM_LBUTTONDOWN, 10, 10, 1000);
     headless_reset();

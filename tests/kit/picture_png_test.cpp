@@ -110,12 +110,13 @@ TEST_F(PicturePng, TakesTheFirstFreeNameAndReplacesNothing) {
         std::set<std::string> before;
         for (const std::string& t : c.taken) {
             const std::string plain = t[0] == '@' || t[0] == '/' ? t.substr(1) : t;
-            if (t[0] == '@')
+            if (t[0] == '@') {
                 ASSERT_EQ(symlink("nowhere.png", d.file(plain).c_str()), 0);
-            else if (t[0] == '/')
+            } else if (t[0] == '/') {
                 std::filesystem::create_directory(d.file(plain));
-            else
+            } else {
                 write_file(d.file(plain), "kept: " + plain);
+            }
             before.insert(plain);
         }
         std::string name, why;

@@ -35,7 +35,7 @@ TEST_F(WindowTest, FailedOpeningShowsTheWindowSystemsWordsAndReturnsMinusOne) {
     headless_fail_open("cannot open display");
     CapturedStderr err;
     EXPECT_EQ(initwindow(640, 480), -1);
-    EXPECT_EQ(err.take(), "Error: cannot open display\n");
+    EXPECT_EQ(err.take(), "Error: headless: cannot open display.\n");
 }
 
 TEST_F(WindowTest, OnlyA640By480AreaCanOpen) {

@@ -108,8 +108,8 @@ TEST(Environment, AWindowThreadThatCannotStartIsAFailedOpening) {
         EXPECT_EQ(run.wait_exit(20000), 0);
         EXPECT_EQ(run.out(),
                   START + PROMPT + COLOUR_PROMPT + colour_chosen(4) + PROMPT + TYPE_PROMPT + HINT);
-        EXPECT_NE(run.err().find(
-                      "Error: The window could not be opened: Resource temporarily unavailable"),
+        EXPECT_NE(run.err().find("Error: SDL: The window could not be opened: Resource "
+                                 "temporarily unavailable"),
                   std::string::npos)
             << run.err();
         EXPECT_NE(run.err().find(NO_WINDOW), std::string::npos) << run.err();

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,13 +18,18 @@
 #include <mutex>
 #include <thread>
 
-const CupsPaper CUPS_A4 = {"iso_a4_210x297mm", 595, 842, 20, 20, 30, 30};
-const CupsPaper CUPS_LETTER = {"na_letter_8.5x11in", 612, 792, 18, 18, 36, 36};
+const CupsPaper CUPS_A4 = {"iso_a4_210x297mm", "A4", 595, 842, 20, 20, 30, 30};
+const CupsPaper CUPS_LETTER = {"na_letter_8.5x11in", "Letter", 612, 792, 18, 18, 36, 36};
+const CupsPaper CUPS_PDF_A4 = {"iso_a4_210x297mm", "A4", 595, 842, 0, 0, 0, 0};
+const CupsPaper CUPS_PDF_LETTER = {"na_letter_8.5x11in", "Letter", 612, 792, 0, 0, 0, 0};
 
 namespace {
 
 constexpr const char* CUPSD = "/usr/sbin/cupsd";
 constexpr const char* LPADMIN = "/usr/sbin/lpadmin";
+constexpr const char* CUPSREJECT = "/usr/sbin/cupsreject";
+constexpr const char* CUPS_PDF_PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+constexpr const char* GHOSTSCRIPT = "/usr/bin/gs";
 
 std::string number(double v) {
     char s[32];
@@ -32,7 +38,8 @@ std::string number(double v) {
 }
 
 // The PPD of a PDF printer whose one filter keeps the job: the document goes to it unchanged.
-std::string ppd(const std::string& filter) {
+// Without papers it names none, as no real printer's does.
+std::string ppd(const std::string& filter, bool papers_too = true) {
     std::string text = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                        "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
                        "*PCFileName: \"VELMORA.PPD\"\n*Manufacturer: \"Velmora tests\"\n"
@@ -43,24 +50,22 @@ std::string ppd(const std::string& filter) {
                        "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
                        "*cupsFilter2: \"application/pdf application/vnd.cups-pdf 0 " +
                        filter + "\"\n";
+    if (!papers_too) return text;
     const CupsPaper papers[] = {CUPS_A4, CUPS_LETTER};
-    const char* names[] = {"A4", "Letter"};
     for (const char* ui : {"PageSize", "PageRegion"}) {
         text += std::string("*OpenUI *") + ui + ": PickOne\n*OrderDependency: 10 AnySetup *" + ui +
                 "\n*Default" + ui + ": A4\n";
-        for (int i = 0; i < 2; ++i)
-            text += std::string("*") + ui + " " + names[i] + ": \"<</PageSize[" +
-                    number(papers[i].width) + " " + number(papers[i].length) +
-                    "]>>setpagedevice\"\n";
+        for (const CupsPaper& p : papers)
+            text += std::string("*") + ui + " " + p.page_size + ": \"<</PageSize[" +
+                    number(p.width) + " " + number(p.length) + "]>>setpagedevice\"\n";
         text += std::string("*CloseUI: *") + ui + "\n";
     }
     text += "*DefaultImageableArea: A4\n*DefaultPaperDimension: A4\n";
-    for (int i = 0; i < 2; ++i) {
-        const CupsPaper& p = papers[i];
-        text += std::string("*ImageableArea ") + names[i] + ": \"" + number(p.left) + " " +
+    for (const CupsPaper& p : papers) {
+        text += std::string("*ImageableArea ") + p.page_size + ": \"" + number(p.left) + " " +
                 number(p.bottom) + " " + number(p.width - p.right) + " " +
                 number(p.length - p.top) + "\"\n";
-        text += std::string("*PaperDimension ") + names[i] + ": \"" + number(p.width) + " " +
+        text += std::string("*PaperDimension ") + p.page_size + ": \"" + number(p.width) + " " +
                 number(p.length) + "\"\n";
     }
     return text;
@@ -110,9 +115,10 @@ CupsServer::CupsServer() {
                          jobs_ + "/job-$1.pdf\"\n");
     chmod(keep.c_str(), 0755);
     write_file(r + "/keeper.ppd", ppd(keep));
+    write_file(r + "/paperless.ppd", ppd(keep, false));
 
     watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch_ < 0 || inotify_add_watch(watch_, jobs_.c_str(), IN_MOVED_TO) < 0) {
+    if (watch_ < 0 || inotify_add_watch(watch_, jobs_.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
         failure_ = std::string("inotify: ") + std::strerror(errno);
         return;
     }
@@ -138,14 +144,18 @@ std::vector<std::string> CupsServer::client_env(const std::string& server) const
             "HOME=" + root_.path + "/home",
             "LPDEST",
             "PRINTER",
-            "CUPS_USER"};
+            "CUPS_USER",
+            "PAPERSIZE",
+            "PAPERCONF=" + papersize_file()};
 }
 
-bool CupsServer::admin(const std::vector<std::string>& args, std::string* why) {
-    Child lpadmin(LPADMIN, root_.path, client_env(), args);
-    const int status = lpadmin.wait_exit(20000);
+bool CupsServer::admin(const std::vector<std::string>& args, std::string* why,
+                       const char* program) {
+    if (!program) program = LPADMIN;
+    Child tool(program, root_.path, client_env(), args);
+    const int status = tool.wait_exit(20000);
     if (status == 0) return true;
-    *why = "lpadmin exited with " + std::to_string(status) + ": " + lpadmin.err();
+    *why = std::string(program) + " exited with " + std::to_string(status) + ": " + tool.err();
     return false;
 }
 
@@ -155,30 +165,88 @@ bool CupsServer::add_queue(const std::string& name, const CupsPaper& paper, std:
                  why);
 }
 
+bool CupsServer::add_paperless_queue(const std::string& name, std::string* why) {
+    return admin({"-p", name, "-E", "-v", "file:///dev/null", "-P", root_.path + "/paperless.ppd"},
+                 why);
+}
+
+bool CupsServer::add_pdf_queue(const std::string& name, const CupsPaper& paper, std::string* why) {
+    for (const char* needed : {CUPS_PDF_PPD, GHOSTSCRIPT})
+        if (!file_exists(needed)) {
+            *why = std::string(needed) + " is not installed (printer-driver-cups-pdf)";
+            return false;
+        }
+    if (!admin({"-p", name, "-E", "-v", "file://" + jobs_ + "/" + name + ".ps", "-P", CUPS_PDF_PPD},
+               why))
+        return false;
+    return std::string(paper.page_size) == "A4" ||
+           admin({"-p", name, "-o", std::string("PageSize=") + paper.page_size}, why);
+}
+
 bool CupsServer::set_default(const std::string& name, std::string* why) {
     return admin({"-d", name}, why);
+}
+
+bool CupsServer::refuse_jobs(const std::string& name, std::string* why) {
+    return admin({name}, why, CUPSREJECT);
 }
 
 bool CupsServer::set_paper(const std::string& name, const CupsPaper& paper, std::string* why) {
     return admin({"-p", name, "-o", std::string("media-default=") + paper.media}, why);
 }
 
-std::string CupsServer::await_job(int job, int timeout_ms) {
-    const std::string path = jobs_ + "/job-" + std::to_string(job) + ".pdf";
+bool CupsServer::await_event(const std::function<bool()>& ready, int timeout_ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        if (file_exists(path)) return path;
+        if (ready()) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               end - std::chrono::steady_clock::now())
                               .count();
-        if (left <= 0) return "";
+        if (left <= 0) return false;
         pollfd p{watch_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) > 0) {
-            char events[4096];
-            while (read(watch_, events, sizeof events) > 0) {
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        alignas(inotify_event) char events[4096];
+        ssize_t n;
+        while ((n = read(watch_, events, sizeof events)) > 0)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                if ((e->mask & IN_CLOSE_WRITE) && e->len > 0) ++closes_[e->name];
+                at += ssize_t(sizeof(inotify_event) + e->len);
             }
-        }
     }
+}
+
+std::string CupsServer::await_job(int job, int timeout_ms) {
+    const std::string path = jobs_ + "/job-" + std::to_string(job) + ".pdf";
+    return await_event([&] { return file_exists(path); }, timeout_ms) ? path : "";
+}
+
+std::string CupsServer::await_pdf_page(const std::string& queue, int count, int timeout_ms,
+                                       std::string* why) {
+    // cupsd writes each job to the device file through one open file, shared with the last
+    // filter: the file is closed once the job's last byte is in.
+    const std::string ps = queue + ".ps";
+    if (!await_event([&] { return closes_[ps] >= count; }, timeout_ms)) {
+        *why = "no page " + std::to_string(count) + " from " + queue;
+        return "";
+    }
+    const std::string pdf = jobs_ + "/" + queue + "-" + std::to_string(count) + ".pdf";
+    // cups-pdf's own command (its GSCall, at its default PDF version), lossless images kept.
+    Child gs(GHOSTSCRIPT, jobs_, {},
+             {"-q", "-dCompatibilityLevel=1.4", "-dNOPAUSE", "-dBATCH", "-dSAFER",
+              "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-dAutoRotatePages=/PageByPage",
+              "-dAutoFilterColorImages=false", "-dColorImageFilter=/FlateEncode",
+              "-dPDFSETTINGS=/prepress", "-c", "-f", jobs_ + "/" + ps});
+    const int status = gs.wait_exit(timeout_ms);
+    if (status == 0) return pdf;
+    *why = "gs exited with " + std::to_string(status) + ": " + gs.err();
+    return "";
+}
+
+void CupsServer::kill() {
+    if (!cupsd_) return;
+    ::kill(cupsd_->pid(), SIGKILL);
+    cupsd_->wait_exit(5000);
 }
 
 // --- HeldSocket --------------------------------------------------------------------------------
@@ -187,6 +255,8 @@ struct HeldSocket::Relay {
     struct Link {
         int client, server = -1;
         bool spoke = false;
+        int requests = 0; // begun by the client since its release
+        bool cut = false; // hung up on at a request past those allowed
     };
     std::string server_path;
     int listener = -1;
@@ -194,6 +264,8 @@ struct HeldSocket::Relay {
     std::mutex lock;
     std::condition_variable changed;
     bool released = false, stopping = false, spoke = false;
+    int requests_passed = -1; // once released: how many requests a connection may begin, or all
+    bool dead = false;        // a connection was hung up on: later ones are too, at once
     std::vector<Link> links;
     std::thread thread;
 
@@ -207,11 +279,18 @@ struct HeldSocket::Relay {
         return -1;
     }
 
-    // Copies what is there; false when either side has ended.
-    static bool pass(int from, int to) {
+    // Copies what is there; false when either side has ended, or when a client (`counted`) begins
+    // a request past the `allowed` ones. libcups sends a request only once the one before it
+    // has been answered, so a request begins a read: "POST ", IPP's only method.
+    static bool pass(int from, int to, Link* counted = nullptr, int allowed = -1) {
         char buf[65536];
         const ssize_t n = read(from, buf, sizeof buf);
         if (n <= 0) return false;
+        if (counted && n >= 5 && std::memcmp(buf, "POST ", 5) == 0 && allowed >= 0 &&
+            ++counted->requests > allowed) {
+            counted->cut = true;
+            return false;
+        }
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = write(to, buf + done, std::size_t(n - done));
             if (w <= 0) return false;
@@ -223,10 +302,12 @@ struct HeldSocket::Relay {
     void run() {
         for (;;) {
             bool now_released;
+            int allowed;
             {
                 std::lock_guard<std::mutex> g(lock);
                 if (stopping) return;
                 now_released = released;
+                allowed = requests_passed;
             }
             if (now_released)
                 for (Link& l : links)
@@ -254,7 +335,7 @@ struct HeldSocket::Relay {
                     spoke = true;
                     changed.notify_all();
                 } else if (from_client) {
-                    open = pass(l.client, l.server);
+                    open = pass(l.client, l.server, &l, allowed);
                 }
                 if (open && from_server) open = pass(l.server, l.client);
                 if (open && now_released && l.server < 0) open = false; // no server to pass to
@@ -264,11 +345,24 @@ struct HeldSocket::Relay {
                     close(l.client);
                     if (l.server >= 0) close(l.server);
                 }
+                if (l.cut) {
+                    std::lock_guard<std::mutex> g(lock);
+                    dead = true;
+                }
             }
             links = kept;
             if (fds[0].revents & POLLIN) {
                 const int c = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (c >= 0) links.push_back({c});
+                bool now_dead;
+                {
+                    std::lock_guard<std::mutex> g(lock);
+                    now_dead = dead;
+                }
+                // A dead server's socket: a client that tries again is hung up on at once.
+                if (c >= 0 && now_dead)
+                    close(c);
+                else if (c >= 0)
+                    links.push_back({c});
             }
         }
     }
@@ -314,11 +408,13 @@ bool HeldSocket::await_client(int timeout_ms) {
     return r.changed.wait_for(g, std::chrono::milliseconds(timeout_ms), [&] { return r.spoke; });
 }
 
-void HeldSocket::release() {
+void HeldSocket::release(int requests) {
     Relay& r = *relay_;
     {
         std::lock_guard<std::mutex> g(r.lock);
         r.released = true;
+        r.requests_passed = requests;
+        r.dead = false;
     }
     (void)!write(r.wake[1], "r", 1);
 }

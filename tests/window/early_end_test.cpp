@@ -178,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndedWhileStdoutBlocks,
                                                                             : "DisplayLost");
                          });
 
-// At a terminal, Ctrl+S (XOFF) stops its output, and the next text blocks the main thread in its
-// write; a close or a lost display still ends the run at once.
+// A terminal whose output is stopped blocks the next text in the main thread's write; a close or
+// a lost display still ends the run at once. Ctrl+S at the console is a key while the run goes
+// on, so the output is stopped from outside, as another program on that terminal could.
 TEST(EndedWhileTheTerminalIsStopped, EndsAtOnceWithStatusZero) {
     for (How how : {WINDOW_CLOSED, DISPLAY_LOST}) {
         SCOPED_TRACE(how == WINDOW_CLOSED ? "window closed" : "display lost");
@@ -192,8 +193,12 @@ TEST(EndedWhileTheTerminalIsStopped, EndsAtOnceWithStatusZero) {
         ASSERT_TRUE(t.wait_output(PROMPT, 10000)) << t.out();
         const Window w = x.find_window(WINDOW_TITLE, WAIT_MS);
         ASSERT_NE(w, 0u);
-        ASSERT_TRUE(t.write("\x13I\n")); // Ctrl+S, then a command whose answer cannot be shown
-        bool blocked = false;            // no event tells it: looked at until it shows
+        const int terminal =
+            open(("/proc/" + std::to_string(t.pid()) + "/fd/0").c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(tcflow(terminal, TCOOFF), 0);
+        ASSERT_TRUE(t.write("I\n")); // a command whose answer cannot be shown
+        bool blocked = false;        // no event tells it: looked at until it shows
         for (int i = 0; i < 500 && !blocked; ++i, usleep(10000))
             blocked = writing_stdout(t.pid());
         ASSERT_TRUE(blocked) << "the main thread never blocked writing to the terminal";
@@ -201,8 +206,9 @@ TEST(EndedWhileTheTerminalIsStopped, EndsAtOnceWithStatusZero) {
             x.close_request(w);
         else
             x.kill_server();
-        EXPECT_TRUE(ended_within(t.pid(), WAIT_MS)) << "the run waited for Ctrl+Q";
-        t.write("\x11"); // Ctrl+Q, so that a run that did not end can be ended
+        EXPECT_TRUE(ended_within(t.pid(), WAIT_MS)) << "the run waited for the output to go on";
+        tcflow(terminal, TCOON); // so that a run that did not end can be ended
+        close(terminal);
         EXPECT_EQ(t.wait_exit(WAIT_MS), 0);
     }
 }

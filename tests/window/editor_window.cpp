@@ -92,15 +92,6 @@ void EditorWindow::start_editor(const std::vector<std::string>& env,
     return pick(x2, y2, echo(2, x2, y2) + inserted(type, x1, y1, x2, y2, colour) + PROMPT);
 }
 
-::testing::AssertionResult EditorWindow::quiet(int ms) {
-    std::string before = app->out();
-    sleep_ms(ms);
-    std::string after = app->out();
-    if (after == before) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "unexpected output: \"" << after.substr(before.size()) << "\"";
-}
-
 Shot EditorWindow::screenshot(const std::string& suffix) {
     Shot shot = x->grab({area.x, area.y, 640, 480});
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();

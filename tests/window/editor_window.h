@@ -49,8 +49,6 @@ class EditorWindow : public ::testing::Test {
     // Keys held down in this order, then released in the reverse order, as a user types a
     // chord such as Control+S (XTest, with the keys spaced as a typist would).
     void type_keys(std::initializer_list<KeySym> keys);
-    // Nothing more on standard output for that long.
-    ::testing::AssertionResult quiet(int ms);
 
     // Screen point of a drawing-area point.
     int sx(int x) const { return area.x + x; }

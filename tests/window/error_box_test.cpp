@@ -20,7 +20,11 @@ TEST(ErrorBox, IsShownWhereADisplayIsUp) {
     Child app(VELMORA_BIN, dir.path, env);
     Window box = x.find_window("Error", 10000);
     ASSERT_NE(box, 0u) << "no box for the failed opening; stderr:\n" << app.err();
-    EXPECT_FALSE(app.wait_output(PROMPT, 300)) << "the run went on before the box was closed";
+    // Asleep with the box up, and no prompt written: a run that had gone on would sleep only in
+    // the console read, after its prompt.
+    ASSERT_TRUE(await_asleep(app.pid(), app.pid()));
+    EXPECT_EQ(app.out().find(PROMPT), std::string::npos)
+        << "the run went on before the box was closed";
     x.close_request(box);
     ASSERT_TRUE(app.wait_output(PROMPT, 10000)) << app.out();
 

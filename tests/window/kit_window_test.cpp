@@ -3,7 +3,10 @@
 
 #include "editor_window.h"
 
+#include <chrono>
+
 #include <X11/extensions/XTest.h> // after gtest: X11 defines None
+#include <X11/keysym.h>
 
 namespace {
 
@@ -11,14 +14,20 @@ struct ScreenPoint {
     int x, y;
 };
 
-// Two left clicks sent through XTest and flushed together, with no wait on the test's side.
-void click_twice(XServer& x, ScreenPoint first, ScreenPoint second) {
+// How long after the first press of a double click the server takes the second: XTest holds the
+// test's connection back that long. Well within the double-click time, and room enough for the
+// next pick to be waiting before the second press comes.
+constexpr int SECOND_PRESS_MS = 300;
+
+// A left click, then a second one that the server takes SECOND_PRESS_MS later, both sent now.
+void double_click(XServer& x, ScreenPoint first, ScreenPoint second) {
     Display* d = x.display();
-    for (ScreenPoint p : {first, second}) {
-        XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    }
+    XTestFakeMotionEvent(d, -1, first.x, first.y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XTestFakeMotionEvent(d, -1, second.x, second.y, SECOND_PRESS_MS);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XFlush(d);
 }
 } // namespace
@@ -47,26 +56,28 @@ TEST_F(KitWindow, OpensTitledFixedSizeAtTheTopLeftAndBlack) {
 }
 
 // Only a left press inside the drawing area ends a pick, and it yields exactly its own point,
-// the picture's corners included.
+// the picture's corners included. The presses that must not end a pick come before one that must,
+// so the pick's point says which ended it.
 TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
     ASSERT_TRUE(waiting());
+    const std::size_t from = app->out().size();
     // (A right press opens the picture menu: picture_menu_test.cpp has it.)
     x->click(sx(200), sy(200), 2);
     x->click(700, 300); // on the root, outside the window
-    EXPECT_TRUE(quiet(400)) << "a middle or outside press ended the pick";
-    // A second press within two pixels is a double click: it does not end the next pick. Both
-    // clicks go to the server in one request batch, so they land within the 500 ms however
-    // loaded the machine is, and the second comes whether or not the first pick has ended yet.
-    ASSERT_TRUE(waiting());
-    const std::size_t from = app->out().size();
-    click_twice(*x, {sx(0), sy(0)}, {sx(1), sy(1)});
+    // The first press ends the pick; the second, within two pixels and 500 ms, is a double
+    // click, and it comes while the next pick waits: it must not end that pick.
+    const auto sent = std::chrono::steady_clock::now();
+    double_click(*x, {sx(0), sy(0)}, {sx(1), sy(1)});
     ASSERT_TRUE(app->wait_output(echo(1, 0, 0), 5000, from)) << app->out();
-    EXPECT_TRUE(quiet(400)) << "a double click ended the pick";
+    ASSERT_TRUE(waiting());
+    ASSERT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(SECOND_PRESS_MS))
+        << "the next pick began to wait only when the second press may have come already";
 
-    // Pressed at the far corner, dragged away, released: the press decides.
+    // Pressed at the far corner, dragged away, released: the press decides. The server takes
+    // these after the double click's second press.
     x->move_pointer(sx(639), sy(479));
     x->button(1, true);
     x->move_pointer(sx(600), sy(400));
@@ -74,6 +85,9 @@ TEST_F(KitWindow, PickYieldsTheExactPointOfTheLeftPressOnly) {
     ASSERT_TRUE(
         app->wait_output(echo(2, 639, 479) + inserted('L', 0, 0, 639, 479, 15) + PROMPT, 5000))
         << app->out();
+    EXPECT_EQ(app->out().substr(from),
+              echo(1, 0, 0) + echo(2, 639, 479) + inserted('L', 0, 0, 639, 479, 15) + PROMPT)
+        << "a middle, outside or double-click press ended a pick";
     expect_pixels(
         {{0, 0, rgb_of(15), "first end point"}, {639, 479, rgb_of(15), "second end point"}});
     screenshot();
@@ -100,7 +114,9 @@ TEST_F(KitWindow, KeysTypedIntoTheWindowAreNoCommands) {
     x->focus(win);
     for (const char* k : {"f", "Return", "s", "Return", "i", "space", "l", "Return"})
         x->key(k);
-    EXPECT_TRUE(quiet(400)) << "a key typed into the window reached the console";
+    // Ctrl+S after them: once its line is on stderr, the window has taken every key before it.
+    type_keys({XK_Control_L, XK_s});
+    ASSERT_TRUE(app->wait_error("Picture saved as desenho.png\n", 5000)) << app->err();
     ASSERT_TRUE(say("C\n5\n", colour_chosen(5) + PROMPT));
     EXPECT_EQ(app->out(), START + PROMPT + COLOUR_PROMPT + colour_chosen(5) + PROMPT);
 }

@@ -309,6 +309,20 @@ TEST_F(OnWayland, BothDisplaysGiveAnX11WindowAtItsPlace) {
     EXPECT_EQ(x->client_area(win), (Rect{0, 0, 640, 480}));
 }
 
+// An X display that is named but does not answer (another user's XWayland, a display gone)
+// leaves the Wayland socket to the kit's own Wayland window, not to SDL's: the window shows,
+// without SDL2 loaded and without an "Error".
+TEST_F(OnWayland, AnXDisplayThatDoesNotAnswerLeavesTheKitsOwnWaylandWindow) {
+    ASSERT_NO_FATAL_FAILURE(start_on_wayland({"DISPLAY=:999999"}));
+    ASSERT_TRUE(wait_window(WAIT_MS));
+    const std::string maps = app_maps();
+    EXPECT_NE(maps.find("/velmora-wayland.so"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << "SDL's window serves";
+    EXPECT_EQ(app->err().find("Error"), std::string::npos) << app->err();
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(wayland_pick(10, 10, echo(1, 10, 10)));
+}
+
 // VELMORA_SCALE sets the buffer scale over the output's, as it sets the zoom on X11: the picture
 // goes as 1280 x 960 at scale 2 to an output of scale 1, which shows it at 640 x 480; the picks
 // stay the picture's pixels.

@@ -257,16 +257,23 @@ TEST_P(UnderWindowManager, PicksMinimisesAndClosesThroughTheFrame) {
     ASSERT_TRUE(say("L\n", HINT));
     const Rect frame = ewmh::frame_extents(*x, win);
     ASSERT_GT(frame.y, 0) << "no title bar";
-    // Apart by more than a double-click time, which would shade or maximise the window.
-    for (int at : {200, 320}) {
-        x->click(area.x + at, area.y - frame.y / 2);
-        EXPECT_TRUE(quiet(400)) << "a title-bar press ended the pick";
-    }
+    // The title-bar presses come before the press that must end the pick, so its point says
+    // which ended it.
+    const std::size_t from = app->out().size();
+    // Each press well over a double-click time after the one before: the manager would take a
+    // second title-bar press within it as a double click (a shade or a maximise), and xfwm4
+    // drops a focusing press that comes within it.
+    constexpr int APART_MS = 600;
+    x->click(area.x + 200, area.y - frame.y / 2);
+    sleep_ms(APART_MS);
+    x->click(area.x + 320, area.y - frame.y / 2);
+    sleep_ms(APART_MS);
 
     ewmh::activate(*x, console);
     ASSERT_TRUE(wait_x(
         x->display(), [&] { return ewmh::active(*x) == console; }, 5000));
     ASSERT_TRUE(pick(100, 50, echo(1, 100, 50))) << "the focusing press did not end the pick";
+    EXPECT_EQ(app->out().substr(from), echo(1, 100, 50)) << "a title-bar press ended the pick";
     ASSERT_TRUE(pick(300, 250, echo(2, 300, 250) + inserted('L', 100, 50, 300, 250, 15) + PROMPT));
     const std::vector<PixelCase> picture = {
         {100, 50, 0xFFFFFF, "line end"}, {300, 250, 0xFFFFFF, "line end"}, {300, 50, 0, "black"}};
