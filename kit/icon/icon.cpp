@@ -29,7 +29,8 @@ double rounded_square(Point p, double s, double r) {
 // Distances to the middle of a stroke; the stroke's own distance is that less half its width.
 double to_segment(Point p, Point a, Point b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double t =
+        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
@@ -75,9 +76,9 @@ std::vector<std::uint32_t> icon_pixels(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const Point p{x + 0.5, y + 0.5};
-            const double shape = std::min({to_segment(p, line_from, line_to),
-                                           to_box_edge(p, box_low, box_high),
-                                           to_circle_edge(p, centre, radius)});
+            const double shape =
+                std::min({to_segment(p, line_from, line_to), to_box_edge(p, box_low, box_high),
+                          to_circle_edge(p, centre, radius)});
             const double alpha = coverage(rounded_square(p, s, 0.2 * s));
             const std::uint32_t rgb = mix(BACKGROUND, INK, coverage(shape - half));
             pixels.push_back(static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 | rgb);

@@ -70,9 +70,9 @@ class KeyLayouts : public EditorWindow {
     // black picture is all that is not white on the page.
     int printed_thirds(const std::string& line) {
         std::smatch m;
-        if (!std::regex_match(line, m,
-                              std::regex(std::string("Picture sent to ") + QUEUE +
-                                         " \\(job ([0-9]+)\\)\n"))) {
+        if (!std::regex_match(
+                line, m,
+                std::regex(std::string("Picture sent to ") + QUEUE + " \\(job ([0-9]+)\\)\n"))) {
             ADD_FAILURE() << "not a job sent: " << line;
             return 0;
         }
@@ -126,16 +126,16 @@ TEST_F(KeyLayouts, TheKeysOfOneTwoAndSPrintAndSaveOnFrenchAndCyrillicLayouts) {
         int thirds; // printed at this width; 0: saved
     };
     const Case cases[] = {
-        {"fr", 0, {"LCTL"}, "AE01", 1},          // &
-        {"fr", 0, {"LCTL", "LFSH"}, "AE01", 1},  // Shift+& is 1
-        {"fr", 0, {"LCTL"}, "AE02", 2},          // é
-        {"fr", 0, {"LCTL", "LFSH"}, "AE02", 2},  // Shift+é is 2
-        {"fr", 0, {"LCTL"}, "AC02", 0},          // s
-        {"ru", 0, {"LCTL"}, "AE01", 1},          // 1
-        {"ru", 0, {"LCTL"}, "AE02", 2},          // 2
-        {"ru", 0, {"LCTL"}, "AC02", 0},          // Cyrillic yeru, at the place of S
-        {"us,ru", 1, {"LCTL"}, "AC02", 0},       // the same in the second group
-        {"us,ru", 1, {"LCTL"}, "AE01", 1},       // a key the second group does not have
+        {"fr", 0, {"LCTL"}, "AE01", 1},         // &
+        {"fr", 0, {"LCTL", "LFSH"}, "AE01", 1}, // Shift+& is 1
+        {"fr", 0, {"LCTL"}, "AE02", 2},         // é
+        {"fr", 0, {"LCTL", "LFSH"}, "AE02", 2}, // Shift+é is 2
+        {"fr", 0, {"LCTL"}, "AC02", 0},         // s
+        {"ru", 0, {"LCTL"}, "AE01", 1},         // 1
+        {"ru", 0, {"LCTL"}, "AE02", 2},         // 2
+        {"ru", 0, {"LCTL"}, "AC02", 0},         // Cyrillic yeru, at the place of S
+        {"us,ru", 1, {"LCTL"}, "AC02", 0},      // the same in the second group
+        {"us,ru", 1, {"LCTL"}, "AE01", 1},      // a key the second group does not have
     };
     int saves = 0;
     std::string layout;

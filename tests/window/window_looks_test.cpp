@@ -186,8 +186,8 @@ TEST_F(WindowLooks, TheWindowCarriesItsIconAtThePanelsSizes) {
     std::vector<int> sizes;
     Shot installed;
     std::string why;
-    ASSERT_TRUE(load_png(std::string(ICON_DIR) + "/hicolor/64x64/apps/velmora.png", &installed,
-                         &why))
+    ASSERT_TRUE(
+        load_png(std::string(ICON_DIR) + "/hicolor/64x64/apps/velmora.png", &installed, &why))
         << why;
     for (std::size_t at = 0; at < items.size();) {
         ASSERT_LE(at + 2, items.size()) << "an icon's size cut short at item " << at;
