@@ -5,10 +5,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-#include <cctype>
-#include <cstring>
-
 #include "kit/input.h"
+#include "kit/key_places.h"
 #include "kit/keys.h"
 #include "kit/x11/x11_menu_popup.h"
 
@@ -69,26 +67,18 @@ bool types_latin(Display* dpy) {
     return false;
 }
 
-// The letter at the key's place in the US layout, by the key's XKB name (S's place is "AC02").
+// The US layout's letter at the key's place, by the key's XKB name.
 KeySym us_letter(Display* dpy, KeyCode code) {
-    static constexpr struct {
-        char row[3];
-        const char* letters;
-    } ROWS[] = {{"AD", "qwertyuiop"}, {"AC", "asdfghjkl"}, {"AB", "zxcvbnm"}};
     XkbDescPtr xkb = XkbGetMap(dpy, 0, XkbUseCoreKbd);
     if (!xkb) return NoSymbol;
     KeySym s = NoSymbol;
     if (XkbGetNames(dpy, XkbKeyNamesMask, xkb) == Success && xkb->names && xkb->names->keys &&
         code >= xkb->min_key_code && code <= xkb->max_key_code) {
-        const char* name = xkb->names->keys[code].name; // four characters, no NUL
-        const bool numbered = std::isdigit(static_cast<unsigned char>(name[2])) &&
-                              std::isdigit(static_cast<unsigned char>(name[3]));
-        for (const auto& r : ROWS) {
-            if (!numbered || name[0] != r.row[0] || name[1] != r.row[1]) continue;
-            const std::size_t n = std::size_t(name[2] - '0') * 10 + std::size_t(name[3] - '0');
-            if (n >= 1 && n <= std::strlen(r.letters))
-                s = XK_a + KeySym(r.letters[n - 1] - 'a');
-        }
+        const char* name = xkb->names->keys[code].name; // XkbKeyNameLength characters, no NUL
+        std::size_t length = 0;
+        while (length < XkbKeyNameLength && name[length])
+            ++length;
+        s = us_letter_at(name, length);
     }
     XkbFreeKeyboard(xkb, 0, True);
     return s;
