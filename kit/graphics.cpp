@@ -68,10 +68,8 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
               std::to_string(width) + " x " + std::to_string(height) + ").";
     } else {
         kit_reset();
-        std::size_t count = 0;
-        const VelmoraBackend* const* list = kit_backends(&count);
-        opened = backends_open(list, count, left, top, title ? title : "Windows BGI", closeflag,
-                               &why) != nullptr;
+        opened =
+            kit_open_listed(left, top, title ? title : "Windows BGI", closeflag, &why) != nullptr;
     }
     if (!opened) {
         backend_error_box("Error", why.empty() ? "The window could not be opened." : why.c_str());

@@ -7,6 +7,7 @@
 #include "kit/backend.h"
 #include "kit/module_core.h"
 #include "kit/module_table.h"
+#include "kit/program_backends.h"
 
 extern "C" const VelmoraBackend velmora_x11_backend; // kit/x11
 
@@ -77,7 +78,13 @@ const VelmoraBackend* const LIST[] = {&velmora_x11_backend, &wayland_listed, &sd
 
 } // namespace
 
-const VelmoraBackend* const* kit_backends(size_t* count) {
+const VelmoraBackend* const* program_backends(size_t* count) {
     *count = sizeof LIST / sizeof LIST[0];
     return LIST;
+}
+
+void use_program_backends() {
+    size_t count = 0;
+    const VelmoraBackend* const* list = program_backends(&count);
+    kit_use_backends(list, count);
 }

@@ -63,11 +63,11 @@ void click_locked(Headless& s, int x, int y) {
     post_locked(s, WM_LBUTTONUP, x, y, t + 1);
 }
 
-int can_serve() {
+int headless_can_serve() {
     return 1;
 }
 
-int open(int, int, const char*, int, char* why, size_t why_size) {
+int headless_open(int, int, const char*, int, char* why, size_t why_size) {
     Headless& s = h();
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.fail_next) return 1;
@@ -76,21 +76,20 @@ int open(int, int, const char*, int, char* why, size_t why_size) {
     return 0;
 }
 
-void present() {}
+void headless_present() {}
 
-void error_box(const char* title, const char* text) {
+void headless_error_box(const char* title, const char* text) {
     std::fprintf(stderr, "%s: %s\n", title, text);
 }
 
-const VelmoraBackend HEADLESS = {"headless", can_serve, open, present, error_box};
+const VelmoraBackend HEADLESS = {"headless", headless_can_serve, headless_open, headless_present,
+                                 headless_error_box};
 const VelmoraBackend* const LIST[] = {&HEADLESS};
 
-} // namespace
+// A test's process has the headless window from its start, before any test or fixture runs.
+const bool listed = (kit_use_backends(LIST, 1), true);
 
-const VelmoraBackend* const* kit_backends(size_t* count) {
-    *count = 1;
-    return LIST;
-}
+} // namespace
 
 // The core's wait, as linked into a test (-Wl,--wrap): a wait about to block is counted, or a
 // pick is answered from the test's source on the picking thread, before the core's own wait.

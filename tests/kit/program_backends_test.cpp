@@ -6,10 +6,11 @@
 #include <string>
 
 #include "kit/backend.h"
+#include "kit/program_backends.h"
 
 TEST(ProgramBackends, X11ThenWaylandThenSdl) {
     size_t count = 0;
-    const VelmoraBackend* const* list = kit_backends(&count);
+    const VelmoraBackend* const* list = program_backends(&count);
     ASSERT_EQ(count, 3u);
     EXPECT_STREQ(list[0]->name, "X11");
     EXPECT_STREQ(list[1]->name, "Wayland");
@@ -19,7 +20,7 @@ TEST(ProgramBackends, X11ThenWaylandThenSdl) {
 TEST(ProgramBackends, AModuleThatCannotBeLoadedSaysSoInItsTurn) {
     unsetenv("DISPLAY"); // X11 cannot serve: the modules are looked for
     size_t count = 0;
-    const VelmoraBackend* const* list = kit_backends(&count);
+    const VelmoraBackend* const* list = program_backends(&count);
     std::string why;
     EXPECT_EQ(backends_open(list, count, 0, 0, "t", true, &why), nullptr);
     const std::string wayland = "Wayland: its module could not be loaded: ";
