@@ -1,10 +1,9 @@
-// Velmora's icon, drawn by code at any size: a white line, rectangle and circle, as the editor
-// draws them, on a dark rounded square. The window shows it to panels and window switchers, and
-// the installed PNG files that desktops find by the program's name are made from it.
+// Velmora's icon as the window hands it to panels and window switchers: _NET_WM_ICON's items at
+// 16, 32, 48 and 64 pixels, each size as its width, its height and its pixels row by row as
+// 0xAARRGGBB (alpha not premultiplied), a long each as Xlib takes 32-bit items. Drawn at build
+// time (icon_drawing.h), so that the opening only sends it.
 #pragma once
-#include <cstdint>
-#include <vector>
+#include <cstddef>
 
-// The icon at size x size pixels, row by row from the top, each 0xAARRGGBB with its alpha not
-// premultiplied (as _NET_WM_ICON and PNG take it). None for a size below 1 or above 1024.
-std::vector<std::uint32_t> icon_pixels(int size);
+extern const long velmora_icon_items[];
+extern const std::size_t velmora_icon_item_count;

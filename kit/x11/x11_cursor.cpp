@@ -1,6 +1,6 @@
-// The window's pointer image from the cursor theme, through libXcursor loaded when the window is
-// shown (it brings libXfixes and a theme's files, which a program that never opens a window
-// need not pay for).
+// The window's pointer image from the cursor theme, through libXcursor loaded at its first use
+// (it brings libXfixes and the theme's files, which a run whose pointer never comes over the
+// window need not pay for).
 #include "kit/x11/x11_cursor.h"
 
 #include <X11/Xcursor/Xcursor.h>
@@ -21,9 +21,9 @@ Cursor theme_cursor(Display* dpy, const char* name) {
 
 } // namespace
 
-void x11_cursor_set(Display* dpy, Window win) {
-    Cursor arrow = theme_cursor(dpy, "left_ptr");
-    if (arrow == None) arrow = XCreateFontCursor(dpy, XC_left_ptr);
-    XDefineCursor(dpy, win, arrow);
-    XFreeCursor(dpy, arrow); // the window keeps it
+void x11_cursor_show(X11State& w) {
+    if (w.arrow != None) return;
+    w.arrow = theme_cursor(w.dpy, "left_ptr");
+    if (w.arrow == None) w.arrow = XCreateFontCursor(w.dpy, XC_left_ptr);
+    XDefineCursor(w.dpy, w.win, w.arrow);
 }

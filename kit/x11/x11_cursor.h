@@ -1,10 +1,11 @@
 // The pointer's image over the window: the desktop cursor theme's arrow.
 #pragma once
-#include <X11/Xlib.h>
+#include "kit/x11/x11_state.h"
 
-// Gives the window the arrow (left_ptr) of the cursor theme libXcursor finds, as other
-// programs show it: the theme XCURSOR_THEME or the Xcursor.theme resource names, at the size
-// XCURSOR_SIZE, Xcursor.size or the screen's resolution gives. Without libXcursor or a theme,
-// the cursor font's arrow. Called on the window thread once the window is shown: neither the
-// library nor the theme's files stand on the way to the first prompt.
-void x11_cursor_set(Display* dpy, Window win);
+// At the first call, gives the window the arrow (left_ptr) of the cursor theme libXcursor finds,
+// as other programs show it: the theme XCURSOR_THEME or the Xcursor.theme resource names, at the
+// size XCURSOR_SIZE, Xcursor.size or the screen's resolution gives; without libXcursor or a
+// theme, the cursor font's arrow. Later calls do nothing. The window calls it when the pointer
+// first comes over it or the keyboard first comes to it (the menu's grab shows the window's
+// cursor), so that neither the library nor the theme's files stand on the way to the first prompt.
+void x11_cursor_show(X11State& w);

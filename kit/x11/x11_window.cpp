@@ -37,8 +37,8 @@ X11State& state() {
 }
 
 constexpr long EVENTS = ExposureMask | PointerMotionMask | ButtonPressMask | ButtonReleaseMask |
-                        KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
-                        PropertyChangeMask;
+                        EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                        StructureNotifyMask | PropertyChangeMask;
 
 // Screen pixels per picture pixel, each way: the desktop's integer scale, no more than the
 // screen holds.
@@ -74,6 +74,7 @@ void keep_size(const X11State& w) {
 
 // One event, on the window thread under the lock.
 void on_event(X11State& w, XEvent& e) {
+    if ((e.type == EnterNotify || e.type == FocusIn) && e.xany.window == w.win) x11_cursor_show(w);
     switch (e.type) {
     case Expose:
         if (x11_menu_popup_expose(w, e.xexpose)) return;
@@ -140,10 +141,6 @@ void after_sleep(void*, short, bool) {}
 
 void serve(void* context) {
     X11State& w = *static_cast<X11State*>(context);
-    {
-        std::lock_guard<std::mutex> g(w.lock);
-        x11_cursor_set(w.dpy, w.win);
-    }
     serve_loop(ConnectionNumber(w.dpy), w.wake, LoopSteps{&w, before_sleep, after_sleep});
 }
 

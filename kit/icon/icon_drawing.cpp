@@ -1,6 +1,6 @@
 // The icon's shapes as distances from a pixel's centre, each edge's coverage from its distance:
 // smooth at every size without sampling a pixel more than once.
-#include "kit/icon/icon.h"
+#include "kit/icon/icon_drawing.h"
 
 #include <algorithm>
 #include <cmath>
