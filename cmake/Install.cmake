@@ -49,6 +49,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A print server of the machine's own, for printers attached to it; printing through a
 # network's server needs none.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
-# The picture menu's font; fontconfig falls back to another sans-serif font without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
+# The picture menu's font (fontconfig falls back to another sans-serif font without it), and
+# libXcursor, loaded for the X11 window's pointer image (the cursor font's arrow without it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libxcursor1")
 include(CPack)
