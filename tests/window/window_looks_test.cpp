@@ -5,7 +5,6 @@
 #include "editor_window.h"
 #include "tests/support/desktop.h"
 
-#include <cstring>
 #include <sstream>
 
 // After gtest, whose names Xlib's macros (None) would break.
@@ -138,10 +137,7 @@ TEST_F(WindowLooks, OverTheWindowThePointerIsTheThemesArrow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.reset();
-        XChangeProperty(x->display(), x->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(c.resources),
-                        int(std::strlen(c.resources)));
-        XSync(x->display(), False);
+        x->set_resources(c.resources);
         const CursorLook want = c.theme ? theme_arrow(c.theme, c.size) : font_arrow();
         ASSERT_GT(want.width, 0) << "no arrow to compare with";
         ASSERT_FALSE(want == root_cursor) << "the arrow looks like the root's cursor";
