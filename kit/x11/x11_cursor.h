@@ -6,6 +6,7 @@
 // as other programs show it: the theme XCURSOR_THEME or the Xcursor.theme resource names, at the
 // size XCURSOR_SIZE, Xcursor.size or the screen's resolution gives; without libXcursor or a
 // theme, the cursor font's arrow. Later calls do nothing. The window calls it when the pointer
-// first comes over it or the keyboard first comes to it (the menu's grab shows the window's
-// cursor), so that neither the library nor the theme's files stand on the way to the first prompt.
+// first comes over it (the menu's grab brings the pointer there too, and shows the window's
+// cursor wherever the pointer is), so that neither the library nor the theme's files stand on
+// the way to the first prompt.
 void x11_cursor_show(X11State& w);

@@ -74,7 +74,8 @@ void keep_size(const X11State& w) {
 
 // One event, on the window thread under the lock.
 void on_event(X11State& w, XEvent& e) {
-    if ((e.type == EnterNotify || e.type == FocusIn) && e.xany.window == w.win) x11_cursor_show(w);
+    // The pointer came over the window, or the menu's grab took it there.
+    if (e.type == EnterNotify && e.xcrossing.window == w.win) x11_cursor_show(w);
     switch (e.type) {
     case Expose:
         if (x11_menu_popup_expose(w, e.xexpose)) return;

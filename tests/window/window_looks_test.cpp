@@ -149,6 +149,26 @@ TEST_F(WindowLooks, OverTheWindowThePointerIsTheThemesArrow) {
     }
 }
 
+// The menu opened from the keyboard, the pointer never over the window: the menu's grab shows
+// the window's cursor wherever the pointer is, and that is the arrow already.
+TEST_F(WindowLooks, TheKeyboardsMenuShowsTheArrow) {
+    ASSERT_NO_FATAL_FAILURE(start_editor({"XCURSOR_THEME=DMZ-White", "XCURSOR_SIZE=32"}));
+    const CursorLook want = theme_arrow("DMZ-White", 32);
+    ASSERT_GT(want.width, 0);
+    x->focus(win);
+    x->key("Menu");
+    CursorLook got;
+    wait_x(
+        x->display(),
+        [&] {
+            got = shown_cursor(x->display());
+            return got == want;
+        },
+        5000);
+    EXPECT_TRUE(got == want) << "shown " << told(got) << ", the arrow is " << told(want)
+                             << (got == root_cursor ? " (the root's cursor)" : "");
+}
+
 // _NET_WM_ICON's items: each size as width, height and its pixels; none when unset.
 std::vector<long> icon_items(Display* d, Window w) {
     Atom type = 0;
