@@ -26,7 +26,8 @@ struct InputKey {
 // point left of or above the picture stays outside it (-1 and less).
 int input_picture_coord(int window_pixel, int zoom);
 
-// The window has just opened: no button held, the menu shut.
+// The window has just opened, or the process is about to stop with nothing held: no button
+// held, the menu shut.
 void input_reset();
 
 // Each returns what the picture menu needs from the backend: nothing, to be shown (opened),

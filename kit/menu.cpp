@@ -19,16 +19,26 @@ const MenuEntryText MENU_TEXTS[MENU_ENTRIES] = {{"Save picture", "(Ctrl+S)"},
 
 // ---- The model ----
 
-void MenuModel::open(int x, int y, int width, int lit) {
+namespace {
+
+// Where a menu `size` long starts on one axis, opening at `at` inside [low, high).
+int place(int at, int size, int low, int high) {
+    if (at >= low && at + size <= high) return at;        // after the point
+    if (at - size >= low && at <= high) return at - size; // flipped before it
+    return std::max(low, std::min(at, high - size));      // shifted until it fits
+}
+
+} // namespace
+
+void MenuModel::open(int x, int y, int width, int lit, const MenuBounds& within) {
+    const bool empty = within.width <= 0 || within.height <= 0;
+    const MenuBounds b = empty ? MenuBounds{0, 0, PICTURE_W, PICTURE_H} : within;
     width_ = std::clamp(width, MIN_WIDTH, PICTURE_W);
-    const int h = height();
-    // Right of and below the point where it fits, as desktop menus open; else flipped.
-    x_ = x + width_ <= PICTURE_W ? x : x - width_;
-    y_ = y + h <= PICTURE_H ? y : y - h;
-    x_ = std::clamp(x_, 0, PICTURE_W - width_);
-    y_ = std::clamp(y_, 0, PICTURE_H - h);
+    x_ = place(x, width_, b.x, b.x + b.width);
+    y_ = place(y, height(), b.y, b.y + b.height);
     lit_ = lit >= 0 && lit < MENU_ENTRIES ? lit : -1;
     open_ = true;
+    under_pointer_ = entry_at(x, y);
 }
 
 int MenuModel::row_top(int entry) {
@@ -97,6 +107,8 @@ MenuModel::Outcome MenuModel::hover(int x, int y) {
     Outcome o;
     if (!open_) return o;
     const int e = entry_at(x, y);
+    if (e == under_pointer_) return o;
+    under_pointer_ = e;
     o.redraw = e != lit_;
     lit_ = e;
     return o;
@@ -116,6 +128,8 @@ constexpr std::uint32_t BACKGROUND = 0xF5F5F5, BORDER = 0x7A7A7A, TEXT = 0x20202
 struct Menu {
     MenuModel model;
     int zoom = 1;
+    MenuBoundsAt bounds = nullptr; // the backend's, asked at each opening
+    void* bounds_context = nullptr;
     int texts_zoom = 0; // the zoom the texts were rendered at; 0 for none yet
     MenuText labels[MENU_ENTRIES], chords[MENU_ENTRIES];
     std::vector<std::uint32_t> image; // the model's box at zoom, drawn after every change
@@ -228,6 +242,12 @@ void menu_use_zoom(int zoom) {
     menu().zoom = std::clamp(zoom, 1, 8);
 }
 
+void menu_use_bounds(MenuBoundsAt bounds, void* context) {
+    Menu& m = menu();
+    m.bounds = bounds;
+    m.bounds_context = context;
+}
+
 bool menu_open_at(int x, int y, bool by_key) {
     Menu& m = menu();
     std::string why;
@@ -236,8 +256,13 @@ bool menu_open_at(int x, int y, bool by_key) {
         std::fprintf(stderr, "Picture menu not shown: %s\n", why.c_str());
         return false;
     }
+    if (by_key) {
+        x = std::clamp(x, 0, PICTURE_W - 1);
+        y = std::clamp(y, 0, PICTURE_H - 1);
+    }
+    const MenuBounds within = m.bounds ? m.bounds(m.bounds_context, x, y) : MenuBounds{};
     // A menu opened from the keyboard has its first entry lit, for Return to choose.
-    m.model.open(x, y, needed_width(m), by_key ? 0 : -1);
+    m.model.open(x, y, needed_width(m), by_key ? 0 : -1, within);
     draw(m);
     return true;
 }

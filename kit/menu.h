@@ -16,6 +16,13 @@ extern const MenuEntryText MENU_TEXTS[MENU_ENTRIES]; // save, print small, mediu
 // The keys the menu knows; the backends name them from their own key symbols.
 enum class MenuKey { other, up, down, choose, close, menu, f10 };
 
+// A box the menu must lie within, in picture pixels: the picture itself where the menu is drawn
+// into the window; where it is a window of its own, the monitor it opens on, which may reach
+// beyond the picture on every side (negative x and y, or past 640 x 480).
+struct MenuBounds {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 // The model alone, in picture pixels; no window, no font, no action.
 class MenuModel {
   public:
@@ -24,9 +31,11 @@ class MenuModel {
     static constexpr int SEPARATOR = 9;   // between saving and the prints
     static constexpr int MIN_WIDTH = 180; // wider when the text needs it
 
-    // Opens with its corner at the point, or flipped left or up of it where it would cross the
-    // picture's edge, kept inside the 640 x 480 area; lit is -1 (none) or an entry.
-    void open(int x, int y, int width, int lit);
+    // Opens inside the bounds as desktop menus do, on each axis apart: right of (below) the
+    // point where it fits, else flipped left of (above) it, else shifted from the point until
+    // it fits (to the bounds' left or top edge when it is larger than they are). Empty bounds
+    // are the picture's. lit is -1 (none) or an entry.
+    void open(int x, int y, int width, int lit, const MenuBounds& within = {});
     void close() { open_ = false; }
     bool is_open() const { return open_; }
     int x() const { return x_; }
@@ -46,11 +55,16 @@ class MenuModel {
     };
     Outcome key(MenuKey k);                 // open only
     Outcome press(int x, int y, bool left); // open only; closes outside, chooses on an entry
-    Outcome hover(int x, int y);            // the pointer moved to (x, y)
+    // The pointer moved to (x, y): the lit entry follows it only once it comes onto another
+    // entry or leaves the one it was on. A move that keeps it on the same entry, or off every
+    // entry as it was, lights nothing and unlights nothing: an entry lit from the keyboard
+    // stays lit when the pointer stirs where the menu opened.
+    Outcome hover(int x, int y);
 
   private:
     bool open_ = false;
     int x_ = 0, y_ = 0, width_ = MIN_WIDTH, lit_ = -1;
+    int under_pointer_ = -1; // the entry the pointer was last seen on, -1 for none
 };
 
 // The kit's one menu, for the backends: on the thread that serves the window.
@@ -59,8 +73,15 @@ enum class MenuChange { none, opened, redraw, closed };
 // The screen pixels of one picture pixel (the window's integer zoom); the menu draws its
 // image at that scale, its text rendered at that size rather than enlarged.
 void menu_use_zoom(int zoom);
+// Where the menu may lie, asked at each opening with the picture point it opens at: a backend
+// that shows the menu in a window of its own gives the monitor there. Without one (null), or
+// with empty bounds, the menu stays inside the picture.
+using MenuBoundsAt = MenuBounds (*)(void* context, int x, int y);
+void menu_use_bounds(MenuBoundsAt bounds, void* context);
 // Opens the menu at a picture point: true when shown; false with one line on stderr saying why
-// (the font module or a font cannot be had), and the menu stays shut.
+// (the font module or a font cannot be had), and the menu stays shut. Opened from the keyboard,
+// its first entry is lit, and a point off the picture (the pointer elsewhere) is taken to the
+// picture's nearest edge: the menu opens by the window it was asked of.
 bool menu_open_at(int x, int y, bool by_key);
 bool menu_is_open();
 void menu_close();

@@ -8,6 +8,9 @@ target_link_libraries(menu_probe PRIVATE velmora_kit_backends velmora_kit_x11 ve
 set_target_properties(menu_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(menu_probe velmora_font)
 
+# A program started as a process group of its own, as a shell's job is.
+add_executable(own_group window/own_group.cpp)
+
 add_executable(test_window
   window/editor_window.cpp
   window/harness_test.cpp
@@ -29,14 +32,15 @@ add_executable(test_window
 # The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme.
 pkg_check_modules(TEST_CURSOR REQUIRED IMPORTED_TARGET xfixes xcursor)
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
-  PkgConfig::TEST_CURSOR GTest::gtest_main)
+  PkgConfig::X11 PkgConfig::TEST_CURSOR GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"
+  OWN_GROUP_BIN="$<TARGET_FILE:own_group>"
   BARE_WINDOW_BIN="$<TARGET_FILE:bare_window>"
   LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp"
   ICON_DIR="${VELMORA_ICON_DIR}"
   SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
-add_dependencies(test_window velmora bare_window menu_probe)
-gtest_discover_tests(test_window DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES LABELS window TIMEOUT 60
+add_dependencies(test_window velmora bare_window menu_probe own_group)
+velmora_gtest(test_window PROPERTIES LABELS window TIMEOUT 60
   ENVIRONMENT "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/tsan.supp")

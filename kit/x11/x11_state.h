@@ -14,7 +14,9 @@
 // The picture menu's popup window over the picture (kit/x11/x11_menu_popup.h).
 struct X11MenuPopup {
     Window win = None;
-    bool grabbed = false; // it holds the pointer
+    bool grabbed = false;           // it holds the pointer
+    bool guarded = false;           // a stop lets go of what it holds (sys/stop_guard.h)
+    int origin_x = 0, origin_y = 0; // the picture's corner on the root at the last opening
 };
 
 struct X11State {

@@ -25,6 +25,8 @@
 #include "kit/x11/x11_wm.h"
 #include "kit/x11_backend.h"
 #include "sys/early_end.h"
+#include "sys/stop_guard.h"
+#include "sys/stop_signals.h"
 
 namespace {
 
@@ -120,12 +122,20 @@ int deferred_due_ms(X11State& w) {
     return -1;
 }
 
+// A stop that waits for the menu to let go is answered first, before anything that may wait
+// for the picture's lock, which the stopping thread may hold.
+void answer_stop(X11State& w) {
+    if (!stop_guard_asked()) return;
+    x11_menu_popup_stop(w);
+    stop_guard_answer();
+}
+
 // Each turn: what has come is served, a put that is due goes, and all of it is sent before
 // the loop sleeps without the lock.
 int before_sleep(void* context, short*) {
     X11State& w = *static_cast<X11State*>(context);
     std::lock_guard<std::mutex> g(w.lock);
-    while (XPending(w.dpy)) {
+    for (answer_stop(w); XPending(w.dpy); answer_stop(w)) {
         XEvent e;
         XNextEvent(w.dpy, &e);
         on_event(w, e);
@@ -205,6 +215,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
     x11_wm_place(d, &left, &top);
     make_window(w, visual, left, top, title);
     menu_use_zoom(w.zoom);
+    x11_menu_popup_begin(w);
     input_reset();
     if (!wakeup_make(w.wake, &reason) ||
         !x11_image_open(w.image, d, w.win, visual, layout, w.zoom)) {
@@ -223,8 +234,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
 }
 
 // The picture has changed: put now, or at the frame's end when the last put was within it.
-void present_picture() {
-    X11State& w = state();
+void present_now(X11State& w) {
     std::lock_guard<std::mutex> g(w.lock);
     if (!w.dpy || w.deferred) return; // not open, or the frame's put will show it
     const auto now = Clock::now();
@@ -238,6 +248,14 @@ void present_picture() {
     // What the connection read meanwhile waits in Xlib's queue, not on the socket the window
     // thread polls: wake it for those.
     if (XEventsQueued(w.dpy, QueuedAlready) > 0) wakeup_signal(w.wake);
+}
+
+// A stop that comes to this thread while it holds the connection waits until it is let go:
+// the window thread needs the connection to let go of the menu's grabs first.
+void present_picture() {
+    stop_hold();
+    present_now(state());
+    stop_release();
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "kit/x11/x11_i3.h"
+#include "kit/x11/x11_monitors.h"
 #include "kit/x11/x11_property.h"
 #include "sys/early_end.h"
 
@@ -141,12 +141,7 @@ bool size_is(const Win& x, int width, int height) {
 
 namespace {
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool holds(int px, int py) const {
-        return px >= x && py >= y && px < x + width && py < y + height;
-    }
-};
+using Box = X11Box;
 
 // The work area that the window manager announces for the current desktop; the whole screen
 // without one.
@@ -161,27 +156,6 @@ Box work_area(Display* dpy) {
                 DisplayHeight(dpy, DefaultScreen(dpy))};
     return {static_cast<int>(area[at]), static_cast<int>(area[at + 1]),
             static_cast<int>(area[at + 2]), static_cast<int>(area[at + 3])};
-}
-
-// The monitors as RandR lays them out, the primary first; the whole screen where RandR has none.
-std::vector<Box> monitors(Display* dpy) {
-    std::vector<Box> found;
-    int event = 0, error = 0, count = 0;
-    if (XRRQueryExtension(dpy, &event, &error)) {
-        XRRMonitorInfo* m = XRRGetMonitors(dpy, DefaultRootWindow(dpy), True, &count);
-        for (int i = 0; m && i < count; ++i) {
-            const Box b{m[i].x, m[i].y, m[i].width, m[i].height};
-            if (m[i].primary)
-                found.insert(found.begin(), b);
-            else
-                found.push_back(b);
-        }
-        if (m) XRRFreeMonitors(m);
-    }
-    if (found.empty())
-        found.push_back(
-            {0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy))});
-    return found;
 }
 
 bool meet(const Box& a, const Box& b) {
@@ -213,7 +187,7 @@ Box usable(const Box& monitor, const Box& work) {
 
 void x11_wm_place(Display* dpy, int* left, int* top) {
     const Box work = work_area(dpy);
-    const std::vector<Box> screens = reached(monitors(dpy), work); // the primary first
+    const std::vector<Box> screens = reached(x11_monitors(dpy), work); // the primary first
     // The monitor the asked place is on; else the one the pointer is on, where the user works;
     // else the primary.
     const Box* on = nullptr;

@@ -200,8 +200,11 @@ TEST_F(Input, TheMenuKeyAndShiftF10OpenItWithItsFirstEntryLitAndItTakesEveryKey)
         ASSERT_EQ(input_key(key(opening.first), opening.second, 300, 200), MenuChange::opened);
         EXPECT_EQ(input_key(key(XK_KP_Down), 0, 0, 0), MenuChange::redraw);
         EXPECT_EQ(input_key(key(XK_Up), 0, 0, 0), MenuChange::redraw);
-        // Back on the first entry, lit at the opening: the pointer leaves it unlit.
-        EXPECT_EQ(input_pointer_moved(1, 1, 10), MenuChange::redraw);
+        // Back on the first entry, lit at the opening. The pointer stirring off the menu, as it
+        // was, leaves it lit; coming onto another entry, it lights that one.
+        EXPECT_EQ(input_pointer_moved(1, 1, 10), MenuChange::none);
+        EXPECT_EQ(input_pointer_moved(350, 200 + MenuModel::row_top(2) + 3, 20),
+                  MenuChange::redraw);
         EXPECT_EQ(input_key(key('s'), KEY_CTRL, 0, 0), MenuChange::none) << "taken, not saved";
         EXPECT_EQ(input_key(key(XK_Escape), 0, 0, 0), MenuChange::closed);
         EXPECT_FALSE(menu_is_open());
