@@ -94,10 +94,8 @@ class WindowLooks : public EditorWindow {
         return c;
     }
 
-    // Once the pointer is over the window: the image shown there, when it becomes `want` within
-    // a few seconds, else the last one seen.
-    CursorLook over_window(const CursorLook& want) {
-        x->move_pointer(area.x + 100, area.y + 100);
+    // The image shown, once it is `want` (within a few seconds), else the last one seen.
+    CursorLook shown_as(const CursorLook& want) {
         CursorLook c;
         wait_x(
             x->display(),
@@ -107,6 +105,14 @@ class WindowLooks : public EditorWindow {
             },
             5000);
         return c;
+    }
+
+    ::testing::AssertionResult shows(const CursorLook& want) {
+        const CursorLook got = shown_as(want);
+        if (got == want) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "shown " << told(got) << ", the arrow is " << told(want)
+               << (got == root_cursor ? " (the root's cursor)" : "");
     }
 
     int fixes_event = 0;
@@ -142,9 +148,8 @@ TEST_F(WindowLooks, OverTheWindowThePointerIsTheThemesArrow) {
         ASSERT_GT(want.width, 0) << "no arrow to compare with";
         ASSERT_FALSE(want == root_cursor) << "the arrow looks like the root's cursor";
         ASSERT_NO_FATAL_FAILURE(start_editor(c.env));
-        const CursorLook got = over_window(want);
-        EXPECT_TRUE(got == want) << "shown " << told(got) << ", the arrow is " << told(want)
-                                 << (got == root_cursor ? " (the root's cursor)" : "");
+        x->move_pointer(area.x + 100, area.y + 100);
+        EXPECT_TRUE(shows(want));
         x->move_pointer(1000, 700);
     }
 }
@@ -157,16 +162,7 @@ TEST_F(WindowLooks, TheKeyboardsMenuShowsTheArrow) {
     ASSERT_GT(want.width, 0);
     x->focus(win);
     x->key("Menu");
-    CursorLook got;
-    wait_x(
-        x->display(),
-        [&] {
-            got = shown_cursor(x->display());
-            return got == want;
-        },
-        5000);
-    EXPECT_TRUE(got == want) << "shown " << told(got) << ", the arrow is " << told(want)
-                             << (got == root_cursor ? " (the root's cursor)" : "");
+    EXPECT_TRUE(shows(want));
 }
 
 // _NET_WM_ICON's items: each size as width, height and its pixels; none when unset.
