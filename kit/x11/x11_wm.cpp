@@ -165,8 +165,9 @@ bool meet(const Box& a, const Box& b) {
 
 // The monitors a window may open on: those the work area reaches, where it reaches any. A
 // window manager pulls a window on another monitor back towards its work area, leaving part of
-// the frame on no monitor: xfwm4 announces the work area of only the monitor that has the
-// server's output, and keeps a title bar's height of the frame inside it.
+// the frame on no monitor: where the server's one output goes with a monitor other than the
+// primary, xfwm4 announces a work area only as wide as that monitor (0, 0, 1280, 1440 beside a
+// primary at +1280+0) and keeps a title bar's height of the frame inside it.
 std::vector<Box> reached(std::vector<Box> screens, const Box& work) {
     std::vector<Box> in_reach;
     for (const Box& m : screens)
