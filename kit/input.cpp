@@ -90,13 +90,34 @@ MenuChange released(InputButton b, unsigned mask, int x, int y, unsigned time_ms
     return MenuChange::none;
 }
 
+bool digit(unsigned long sym) {
+    return sym >= SYM_0 && sym <= SYM_9;
+}
+
 // The letter or digit a key types, in lower case; 0 for any other key.
 int typed(unsigned long sym) {
     if (sym >= SYM_A && sym <= SYM_Z) return static_cast<int>('a' + (sym - SYM_A));
     if (sym >= SYM_UPPER_A && sym <= SYM_UPPER_Z)
         return static_cast<int>('a' + (sym - SYM_UPPER_A));
-    if (sym >= SYM_0 && sym <= SYM_9) return static_cast<int>('0' + (sym - SYM_0));
+    if (digit(sym)) return static_cast<int>('0' + (sym - SYM_0));
     return 0;
+}
+
+// A key press as kit/keys.h takes it: the letter or digit, and the modifiers it counts with.
+struct Chord {
+    int key;
+    unsigned modifiers;
+};
+
+// A chord goes by the letter or digit the key types in the layout in use, as desktop toolkits
+// match their shortcuts. A key that types neither there counts as the digit its Shift level
+// types (the French layouts' top row), Shift then being the way to the digit and not a modifier
+// of the chord; else as the letter the same key types in the first Latin layout (a Cyrillic
+// layout beside a Latin one).
+Chord chord_of(const InputKey& k, unsigned modifiers) {
+    if (const int c = typed(k.sym)) return {c, modifiers};
+    if (digit(k.shifted)) return {typed(k.shifted), modifiers & ~unsigned(KEY_SHIFT)};
+    return {typed(k.latin), modifiers};
 }
 
 } // namespace
@@ -178,9 +199,16 @@ MenuChange input_menu_ready() {
 
 MenuChange input_key(const InputKey& key, unsigned modifiers, int x, int y) {
     MenuChange change = MenuChange::none;
-    if (!menu_take_key(menu_key_of_keysym(key.sym), modifiers, x, y, &change))
-        key_report(typed(key.sym), modifiers);
+    if (!menu_take_key(menu_key_of_keysym(key.sym), modifiers, x, y, &change)) {
+        const Chord c = chord_of(key, modifiers);
+        key_report(c.key, c.modifiers);
+    }
     return change;
+}
+
+KeyAction input_key_action(const InputKey& key, unsigned modifiers) {
+    const Chord c = chord_of(key, modifiers);
+    return key_action(c.key, c.modifiers);
 }
 
 MenuChange input_focus_lost() {

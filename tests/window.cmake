@@ -33,10 +33,15 @@ add_executable(test_window
   window/picture_save_test.cpp
   window/picture_menu_test.cpp
   window/picture_print_test.cpp
+  window/key_layouts_test.cpp
+  window/window_looks_test.cpp
+  window/monitor_place_test.cpp
   window/window_manager_test.cpp
   window/wayland_test.cpp)
+# The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme.
+pkg_check_modules(TEST_CURSOR REQUIRED IMPORTED_TARGET xfixes xcursor)
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
-  PkgConfig::X11 GTest::gtest_main)
+  PkgConfig::X11 PkgConfig::TEST_CURSOR GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"
@@ -45,6 +50,7 @@ target_compile_definitions(test_window PRIVATE
   OTHER_VERSION_MODULE="$<TARGET_FILE:velmora_other_version_module>"
   PLANTED_MODULE="$<TARGET_FILE:velmora_planted_module>"
   LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp"
+  ICON_DIR="${VELMORA_ICON_DIR}"
   SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/window-shots")
 add_dependencies(test_window velmora bare_window menu_probe own_group
   velmora_other_version_module velmora_planted_module)

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include "kit/input.h"
+#include "kit/key_places.h"
 #include "kit/keys.h"
 #include "kit/x11/x11_menu_popup.h"
 
@@ -45,18 +46,58 @@ bool latin_letter(KeySym s) {
     return (s >= XK_a && s <= XK_z) || (s >= XK_A && s <= XK_Z);
 }
 
+// The key's symbol in a group with only these modifiers held: at the level they choose by the
+// key's type, in the group the keyboard wraps a group the key lacks to (the digits of "us,ru"
+// have one group only).
+KeySym symbol(Display* dpy, KeyCode code, int group, unsigned mods) {
+    KeySym s = NoSymbol;
+    unsigned consumed = 0;
+    if (!XkbLookupKeySym(dpy, code, XkbBuildCoreState(mods, group), &consumed, &s)) return NoSymbol;
+    return s;
+}
+
+// Some key of the keyboard types a Latin letter in some group.
+bool types_latin(Display* dpy) {
+    int min = 0, max = 0;
+    XDisplayKeycodes(dpy, &min, &max);
+    for (int code = min; code <= max; ++code)
+        for (int g = 0; g < XkbNumKbdGroups; ++g)
+            if (latin_letter(XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(code), g, 0)))
+                return true;
+    return false;
+}
+
+// The US layout's letter at the key's place, by the key's XKB name.
+KeySym us_letter(Display* dpy, KeyCode code) {
+    XkbDescPtr xkb = XkbGetMap(dpy, 0, XkbUseCoreKbd);
+    if (!xkb) return NoSymbol;
+    KeySym s = NoSymbol;
+    if (XkbGetNames(dpy, XkbKeyNamesMask, xkb) == Success && xkb->names && xkb->names->keys &&
+        code >= xkb->min_key_code && code <= xkb->max_key_code) {
+        const char* name = xkb->names->keys[code].name; // XkbKeyNameLength characters, no NUL
+        std::size_t length = 0;
+        while (length < XkbKeyNameLength && name[length])
+            ++length;
+        s = us_letter_at(name, length);
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+    return s;
+}
+
 // The key's symbol in the active group at levels 1 and 2, and at level 1 of the first group
-// that types a Latin letter there.
+// that types a Latin letter there; where no group of the keyboard types Latin letters at all,
+// the US layout's letter at its place, as Qt matches its shortcuts.
 InputKey key_of(Display* dpy, XKeyEvent& e) {
     const auto code = static_cast<KeyCode>(e.keycode);
-    const unsigned group = XkbGroupForCoreState(e.state);
-    InputKey k{XkbKeycodeToKeysym(dpy, code, int(group), 0),
-               XkbKeycodeToKeysym(dpy, code, int(group), 1), NoSymbol};
+    const auto group = static_cast<int>(XkbGroupForCoreState(e.state));
+    InputKey k{symbol(dpy, code, group, 0), symbol(dpy, code, group, ShiftMask), NoSymbol};
     if (k.sym == NoSymbol) k.sym = XLookupKeysym(&e, 0); // a server without the extension
     for (int g = 0; g < XkbNumKbdGroups && k.latin == NoSymbol; ++g) {
         const KeySym s = XkbKeycodeToKeysym(dpy, code, g, 0);
         if (latin_letter(s)) k.latin = s;
     }
+    if (k.latin == NoSymbol && !latin_letter(k.sym) && !types_latin(dpy))
+        k.latin = us_letter(dpy, code);
     return k;
 }
 

@@ -28,6 +28,7 @@ struct X11State {
     Atom icccm_state = None; // WM_STATE, which shading and iconifying change
     X11Image image;
     X11MenuPopup popup;
+    Cursor arrow = None;      // the theme's, once the pointer first came over (x11_cursor.h)
     bool keys_down[256] = {}; // a press of a key already down is its repeat
     WakeUp wake;
     // Every Xlib call on the connection after the opening holds it: the window thread, and the

@@ -16,6 +16,8 @@
 #include "kit/input.h"
 #include "kit/menu.h"
 #include "kit/picture.h"
+#include "kit/x11/x11_cursor.h"
+#include "kit/x11/x11_icon.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_menu_popup.h"
@@ -37,8 +39,8 @@ X11State& state() {
 }
 
 constexpr long EVENTS = ExposureMask | PointerMotionMask | ButtonPressMask | ButtonReleaseMask |
-                        KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
-                        PropertyChangeMask;
+                        EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                        StructureNotifyMask | PropertyChangeMask;
 
 // Screen pixels per picture pixel, each way: the desktop's integer scale, no more than the
 // screen holds.
@@ -74,6 +76,8 @@ void keep_size(const X11State& w) {
 
 // One event, on the window thread under the lock.
 void on_event(X11State& w, XEvent& e) {
+    // The pointer came over the window, or the menu's grab took it there.
+    if (e.type == EnterNotify && e.xcrossing.window == w.win) x11_cursor_show(w);
     switch (e.type) {
     case Expose:
         if (x11_menu_popup_expose(w, e.xexpose)) return;
@@ -174,6 +178,7 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
                           CopyFromParent, InputOutput, visual,
                           CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity, &a);
     x11_wm_name(d, w.win, title);
+    x11_icon_set(d, w.win);
     x11_wm_fix_size(d, w.win, width, height);
     w.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     w.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);

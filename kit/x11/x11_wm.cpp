@@ -158,6 +158,23 @@ Box work_area(Display* dpy) {
             static_cast<int>(area[at + 2]), static_cast<int>(area[at + 3])};
 }
 
+bool meet(const Box& a, const Box& b) {
+    return std::max(a.x, b.x) < std::min(a.x + a.width, b.x + b.width) &&
+           std::max(a.y, b.y) < std::min(a.y + a.height, b.y + b.height);
+}
+
+// The monitors a window may open on: those the work area reaches, where it reaches any. A
+// window manager pulls a window on another monitor back towards its work area, leaving part of
+// the frame on no monitor: where the server's one output goes with a monitor other than the
+// primary, xfwm4 announces a work area only as wide as that monitor (0, 0, 1280, 1440 beside a
+// primary at +1280+0) and keeps a title bar's height of the frame inside it.
+std::vector<Box> reached(std::vector<Box> screens, const Box& work) {
+    std::vector<Box> in_reach;
+    for (const Box& m : screens)
+        if (meet(m, work)) in_reach.push_back(m);
+    return in_reach.empty() ? screens : in_reach;
+}
+
 // The part of a monitor inside the work area; the monitor itself where they do not meet.
 Box usable(const Box& monitor, const Box& work) {
     const int left = std::max(monitor.x, work.x), top = std::max(monitor.y, work.y);
@@ -171,7 +188,7 @@ Box usable(const Box& monitor, const Box& work) {
 
 void x11_wm_place(Display* dpy, int* left, int* top) {
     const Box work = work_area(dpy);
-    const std::vector<Box> screens = x11_monitors(dpy);
+    const std::vector<Box> screens = reached(x11_monitors(dpy), work); // the primary first
     // The monitor the asked place is on; else the one the pointer is on, where the user works;
     // else the primary.
     const Box* on = nullptr;
