@@ -314,98 +314,91 @@ TEST_F(Input, APressEscapeOrTheKeyboardGoingElsewhereGiveAWaitingMenuUp) {
         EXPECT_FALSE(menu_is_open());
         input_reset();
     }
+}
 
-    // The chords on other layouts, as the X11 and Wayland backends give their keys: the symbol of
-    // the layout in use, then its Shift level, then the first Latin layout's letter (or, where no
-    // layout types Latin letters, the US layout's at the key's place).
-    TEST(InputKeys, AChordGoesByTheKeysSymbolItsShiftedDigitOrItsLatinLetter) {
-        constexpr unsigned CTRL_SHIFT = KEY_CTRL | KEY_SHIFT;
-        const struct {
-            const char* layout;
-            InputKey key;
-            unsigned modifiers;
-            KeyAction action;
-        } cases[] = {
-            {"us: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
-            {"us: P", {XK_p, XK_P, XK_p}, KEY_CTRL, KeyAction::print_large},
-            {"us: 1", {XK_1, XK_exclam, 0}, KEY_CTRL, KeyAction::print_small},
-            {"us: 2", {XK_2, XK_at, 0}, KEY_CTRL, KeyAction::print_medium},
-            {"us: Shift+1 is !", {XK_1, XK_exclam, 0}, CTRL_SHIFT, KeyAction::none},
-            {"us: Shift+S", {XK_s, XK_S, XK_s}, CTRL_SHIFT, KeyAction::none},
-            {"fr: & is 1", {XK_ampersand, XK_1, 0}, KEY_CTRL, KeyAction::print_small},
-            {"fr: Shift+& is 1", {XK_ampersand, XK_1, 0}, CTRL_SHIFT, KeyAction::print_small},
-            {"fr: é is 2", {XK_eacute, XK_2, 0}, KEY_CTRL, KeyAction::print_medium},
-            {"fr: Shift+é is 2", {XK_eacute, XK_2, 0}, CTRL_SHIFT, KeyAction::print_medium},
-            {"fr: \" is 3", {XK_quotedbl, XK_3, 0}, KEY_CTRL, KeyAction::none},
-            {"fr: Alt+&", {XK_ampersand, XK_1, 0}, KEY_CTRL | KEY_ALT, KeyAction::none},
-            {"fr: & alone", {XK_ampersand, XK_1, 0}, 0, KeyAction::none},
-            {"fr: Shift+& alone", {XK_ampersand, XK_1, 0}, KEY_SHIFT, KeyAction::none},
-            {"fr: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
-            {"fr: Shift+S", {XK_s, XK_S, XK_s}, CTRL_SHIFT, KeyAction::none},
-            {"fr: , at us M's place", {XK_comma, XK_question, 0}, KEY_CTRL, KeyAction::none},
-            {"ru: Ы is S",
-             {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s},
-             KEY_CTRL,
-             KeyAction::save_picture},
-            {"ru: З is P",
-             {XK_Cyrillic_ze, XK_Cyrillic_ZE, XK_p},
-             KEY_CTRL,
-             KeyAction::print_large},
-            {"ru: Shift+Ы",
-             {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s},
-             CTRL_SHIFT,
-             KeyAction::none},
-            {"ru: Ы alone", {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s}, 0, KeyAction::none},
-            {"ru: 1", {XK_1, XK_exclam, 0}, KEY_CTRL, KeyAction::print_small},
-            {"ru: 2", {XK_2, XK_quotedbl, 0}, KEY_CTRL, KeyAction::print_medium},
-            {"ru: Shift+2", {XK_2, XK_quotedbl, 0}, CTRL_SHIFT, KeyAction::none},
-            {"ru: Ж, no Latin letter",
-             {XK_Cyrillic_zhe, XK_Cyrillic_ZHE, 0},
-             KEY_CTRL,
-             KeyAction::none},
-            {"us+ru in us: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
-            {"us+ru in ru: Ы is us' S",
-             {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s},
-             KEY_CTRL,
-             KeyAction::save_picture},
-            // The layout in use types a Latin letter: it counts, not the first layout's.
-            {"us+dvorak in dvorak: O at us' S", {XK_o, XK_O, XK_s}, KEY_CTRL, KeyAction::none},
-            {"no symbol", {0, 0, 0}, KEY_CTRL, KeyAction::none},
-        };
-        for (const auto& c : cases)
-            EXPECT_EQ(input_key_action(c.key, c.modifiers), c.action) << c.layout;
-    }
+// The chords on other layouts, as the X11 and Wayland backends give their keys: the symbol of
+// the layout in use, then its Shift level, then the first Latin layout's letter (or, where no
+// layout types Latin letters, the US layout's at the key's place).
+TEST(InputKeys, AChordGoesByTheKeysSymbolItsShiftedDigitOrItsLatinLetter) {
+    constexpr unsigned CTRL_SHIFT = KEY_CTRL | KEY_SHIFT;
+    const struct {
+        const char* layout;
+        InputKey key;
+        unsigned modifiers;
+        KeyAction action;
+    } cases[] = {
+        {"us: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
+        {"us: P", {XK_p, XK_P, XK_p}, KEY_CTRL, KeyAction::print_large},
+        {"us: 1", {XK_1, XK_exclam, 0}, KEY_CTRL, KeyAction::print_small},
+        {"us: 2", {XK_2, XK_at, 0}, KEY_CTRL, KeyAction::print_medium},
+        {"us: Shift+1 is !", {XK_1, XK_exclam, 0}, CTRL_SHIFT, KeyAction::none},
+        {"us: Shift+S", {XK_s, XK_S, XK_s}, CTRL_SHIFT, KeyAction::none},
+        {"fr: & is 1", {XK_ampersand, XK_1, 0}, KEY_CTRL, KeyAction::print_small},
+        {"fr: Shift+& is 1", {XK_ampersand, XK_1, 0}, CTRL_SHIFT, KeyAction::print_small},
+        {"fr: é is 2", {XK_eacute, XK_2, 0}, KEY_CTRL, KeyAction::print_medium},
+        {"fr: Shift+é is 2", {XK_eacute, XK_2, 0}, CTRL_SHIFT, KeyAction::print_medium},
+        {"fr: \" is 3", {XK_quotedbl, XK_3, 0}, KEY_CTRL, KeyAction::none},
+        {"fr: Alt+&", {XK_ampersand, XK_1, 0}, KEY_CTRL | KEY_ALT, KeyAction::none},
+        {"fr: & alone", {XK_ampersand, XK_1, 0}, 0, KeyAction::none},
+        {"fr: Shift+& alone", {XK_ampersand, XK_1, 0}, KEY_SHIFT, KeyAction::none},
+        {"fr: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
+        {"fr: Shift+S", {XK_s, XK_S, XK_s}, CTRL_SHIFT, KeyAction::none},
+        {"fr: , at us M's place", {XK_comma, XK_question, 0}, KEY_CTRL, KeyAction::none},
+        {"ru: Ы is S",
+         {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s},
+         KEY_CTRL,
+         KeyAction::save_picture},
+        {"ru: З is P", {XK_Cyrillic_ze, XK_Cyrillic_ZE, XK_p}, KEY_CTRL, KeyAction::print_large},
+        {"ru: Shift+Ы", {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s}, CTRL_SHIFT, KeyAction::none},
+        {"ru: Ы alone", {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s}, 0, KeyAction::none},
+        {"ru: 1", {XK_1, XK_exclam, 0}, KEY_CTRL, KeyAction::print_small},
+        {"ru: 2", {XK_2, XK_quotedbl, 0}, KEY_CTRL, KeyAction::print_medium},
+        {"ru: Shift+2", {XK_2, XK_quotedbl, 0}, CTRL_SHIFT, KeyAction::none},
+        {"ru: Ж, no Latin letter",
+         {XK_Cyrillic_zhe, XK_Cyrillic_ZHE, 0},
+         KEY_CTRL,
+         KeyAction::none},
+        {"us+ru in us: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
+        {"us+ru in ru: Ы is us' S",
+         {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s},
+         KEY_CTRL,
+         KeyAction::save_picture},
+        // The layout in use types a Latin letter: it counts, not the first layout's.
+        {"us+dvorak in dvorak: O at us' S", {XK_o, XK_O, XK_s}, KEY_CTRL, KeyAction::none},
+        {"no symbol", {0, 0, 0}, KEY_CTRL, KeyAction::none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(input_key_action(c.key, c.modifiers), c.action) << c.layout;
+}
 
-    // The one table from keysyms to the menu's keys, which every backend's keys go through: its
-    // numbers are X11's and xkbcommon's.
-    TEST(InputKeys, EachKeysymIsTheMenuKeyItNames) {
-        const struct {
-            unsigned long sym;
-            MenuKey key;
-        } keys[] = {
-            {XK_Up, MenuKey::up},         {XK_KP_Up, MenuKey::up},
-            {XK_Down, MenuKey::down},     {XK_KP_Down, MenuKey::down},
-            {XK_Return, MenuKey::choose}, {XK_KP_Enter, MenuKey::choose},
-            {XK_space, MenuKey::choose},  {XK_Escape, MenuKey::close},
-            {XK_Menu, MenuKey::menu},     {XK_F10, MenuKey::f10},
-            {XK_F9, MenuKey::other},      {XK_s, MenuKey::other},
-            {XK_KP_Left, MenuKey::other}, {0, MenuKey::other},
-        };
-        for (const auto& k : keys)
-            EXPECT_EQ(menu_key_of_keysym(k.sym), k.key) << std::hex << k.sym;
-    }
+// The one table from keysyms to the menu's keys, which every backend's keys go through: its
+// numbers are X11's and xkbcommon's.
+TEST(InputKeys, EachKeysymIsTheMenuKeyItNames) {
+    const struct {
+        unsigned long sym;
+        MenuKey key;
+    } keys[] = {
+        {XK_Up, MenuKey::up},         {XK_KP_Up, MenuKey::up},      {XK_Down, MenuKey::down},
+        {XK_KP_Down, MenuKey::down},  {XK_Return, MenuKey::choose}, {XK_KP_Enter, MenuKey::choose},
+        {XK_space, MenuKey::choose},  {XK_Escape, MenuKey::close},  {XK_Menu, MenuKey::menu},
+        {XK_F10, MenuKey::f10},       {XK_F9, MenuKey::other},      {XK_s, MenuKey::other},
+        {XK_KP_Left, MenuKey::other}, {0, MenuKey::other},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(menu_key_of_keysym(k.sym), k.key) << std::hex << k.sym;
+}
 
-    TEST(InputCoord, AWindowPixelRoundsDownToItsPicturePixel) {
-        const struct {
-            int window, zoom, picture;
-        } cases[] = {
-            {0, 1, 0},      {639, 1, 639}, {-1, 1, -1}, {5, 2, 2},   {1279, 2, 639},
-            {1280, 2, 640}, {-1, 2, -1},   {-2, 2, -1}, {-3, 2, -2}, {-1, 3, -1},
-            {8, 3, 2},      {7, 0, 7},     {7, -2, 7},
-        };
-        for (const auto& c : cases)
-            EXPECT_EQ(input_picture_coord(c.window, c.zoom), c.picture)
-                << c.window << " at zoom " << c.zoom;
-    }
+TEST(InputCoord, AWindowPixelRoundsDownToItsPicturePixel) {
+    const struct {
+        int window, zoom, picture;
+    } cases[] = {
+        {0, 1, 0},      {639, 1, 639}, {-1, 1, -1}, {5, 2, 2},   {1279, 2, 639},
+        {1280, 2, 640}, {-1, 2, -1},   {-2, 2, -1}, {-3, 2, -2}, {-1, 3, -1},
+        {8, 3, 2},      {7, 0, 7},     {7, -2, 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(input_picture_coord(c.window, c.zoom), c.picture)
+            << c.window << " at zoom " << c.zoom;
+}
 
 } // namespace
