@@ -176,12 +176,25 @@ MenuChange input_button(InputButton button, bool down, int x, int y, unsigned ti
         return off_picture ? menu_press(-1, -1, false)
                            : menu_press(x, y, button == InputButton::left);
     }
+    // A menu still waiting for its texts is given up by a press anywhere but a right press on
+    // the picture, which moves it there: the user has gone on, and a menu that came later
+    // would take the next press.
+    if (mask != 0 && (off_picture || button != InputButton::right)) menu_close();
     if (off_picture) return MenuChange::none;
     report(button, true, x, y, time_ms);
     // The right press opens the menu where it is, once it has been reported as every press is.
-    if (button != InputButton::right || !menu_open_at(x, y, false)) return MenuChange::none;
-    buttons.opening_held = true;
-    return MenuChange::opened;
+    if (button != InputButton::right) return MenuChange::none;
+    const MenuChange change = menu_open_at(x, y, false);
+    buttons.opening_held = change == MenuChange::opened;
+    return change;
+}
+
+MenuChange input_menu_ready() {
+    const MenuChange change = menu_ready();
+    // Still held, the right press that asked for it is its opening press.
+    if (change == MenuChange::opened)
+        buttons.opening_held = (buttons.held & mask_of(InputButton::right)) != 0;
+    return change;
 }
 
 MenuChange input_key(const InputKey& key, unsigned modifiers, int x, int y) {
@@ -199,9 +212,9 @@ KeyAction input_key_action(const InputKey& key, unsigned modifiers) {
 }
 
 MenuChange input_focus_lost() {
-    if (!menu_is_open()) return MenuChange::none;
-    menu_close();
-    return MenuChange::closed;
+    const bool was_open = menu_is_open();
+    menu_close(); // an opening that waits too
+    return was_open ? MenuChange::closed : MenuChange::none;
 }
 
 bool input_buttons_held() {

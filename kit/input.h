@@ -43,8 +43,12 @@ MenuChange input_key(const InputKey& key, unsigned modifiers, int x, int y);
 // What a key press asks for, as input_key does it when the menu does not take the key: the
 // chord by the key's symbol, else by the digit of its Shift level, else by its Latin letter.
 KeyAction input_key_action(const InputKey& key, unsigned modifiers);
-// The keyboard went to another window outside a grab: an open menu shuts.
+// The keyboard went to another window outside a grab: an open menu shuts, and one that waits
+// for its texts is given up.
 MenuChange input_focus_lost();
+// The backend was asked to present (from another thread, kit/backend.h), on its window thread:
+// a menu whose texts have come opens now where it was asked for (opened), else none.
+MenuChange input_menu_ready();
 // Some button the core was told of is still down: a backend that holds the pointer for the
 // menu lets it go only once the menu is shut and this is false.
 bool input_buttons_held();

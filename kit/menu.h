@@ -78,13 +78,25 @@ void menu_use_zoom(int zoom);
 // with empty bounds, the menu stays inside the picture.
 using MenuBoundsAt = MenuBounds (*)(void* context, int x, int y);
 void menu_use_bounds(MenuBoundsAt bounds, void* context);
-// Opens the menu at a picture point: true when shown; false with one line on stderr saying why
-// (the font module or a font cannot be had), and the menu stays shut. Opened from the keyboard,
+// Opens the menu at a picture point. Its texts are rendered off the window thread (the first
+// time, fontconfig may take seconds): where they are there for this zoom it opens now
+// (opened); else the opening waits for them (none), and once they are ready the backend is
+// asked to present (kit/backend.h), and opens it by menu_ready. Where the font module or a font
+// cannot be had, one line on stderr says why and the menu stays shut. Opened from the keyboard,
 // its first entry is lit, and a point off the picture (the pointer elsewhere) is taken to the
 // picture's nearest edge: the menu opens by the window it was asked of.
-bool menu_open_at(int x, int y, bool by_key);
+MenuChange menu_open_at(int x, int y, bool by_key);
 bool menu_is_open();
-void menu_close();
+// An opening waits for its texts: a right press or the menu's keys again move it to their
+// point; menu_close, Escape, another press or the keyboard going elsewhere give it up.
+bool menu_is_pending();
+// Any thread: texts have come, for menu_ready to take (a backend whose present runs elsewhere
+// wakes its window thread for it).
+bool menu_ready_to_open();
+// On the window thread, when the backend presents: the texts that came are taken, and an
+// opening that waits for them opens now (opened); none otherwise.
+MenuChange menu_ready();
+void menu_close(); // shut, and an opening that waits given up
 // A key the window had, with the pointer at picture point (x, y) as the window system gives it
 // with the key: when the menu is open it takes every key; shut, the Menu key and Shift+F10 open
 // it there. False when the key is not the menu's: the caller hands it to key_report.

@@ -25,7 +25,9 @@ velmora_gtest(test_input PROPERTIES ENVIRONMENT
 
 # What the SDL window's start-up changes in the environment, and gives back.
 add_executable(test_kit_sdl_start kit/spared_start_test.cpp)
-target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl velmora_kit_headless GTest::gtest_main)
+# xkbcommon reads the Compose file the start names, as SDL's Wayland driver would.
+target_link_libraries(test_kit_sdl_start PRIVATE velmora_kit_sdl velmora_kit_headless
+  PkgConfig::WAYLAND GTest::gtest_main)
 velmora_gtest(test_kit_sdl_start)
 
 # The keys the SDL and Wayland windows hand the core, from SDL's key codes and xkb keymaps.
@@ -56,5 +58,5 @@ velmora_gtest(test_kit_backends)
 # The program's own list, with no module beside the test.
 add_executable(test_program_backends kit/program_backends_test.cpp)
 target_link_libraries(test_program_backends PRIVATE velmora_kit_backends velmora_kit_x11
-  velmora_kit_internals velmora_sys GTest::gtest_main)
+  velmora_kit_internals velmora_sys test_support GTest::gtest_main)
 velmora_gtest(test_program_backends)

@@ -38,6 +38,9 @@ struct Headless {
     unsigned answered_waits = 0;
     bool (*pick_source)(unsigned, int*, int*) = nullptr;
     unsigned picks_answered = 0;
+    // The presents asked for, from any thread (the menu's texts come so).
+    std::condition_variable presented;
+    unsigned presents = 0;
 };
 
 // Never destroyed: a test's thread may still click while exit runs.
@@ -76,7 +79,12 @@ int headless_open(int, int, const char*, int, char* why, size_t why_size) {
     return 0;
 }
 
-void headless_present() {}
+void headless_present() {
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    ++s.presents;
+    s.presented.notify_all();
+}
 
 void headless_error_box(const char* title, const char* text) {
     std::fprintf(stderr, "%s: %s\n", title, text);
@@ -186,4 +194,17 @@ std::uint32_t headless_pixel(int x, int y) {
     Picture& p = kit_picture();
     std::lock_guard<std::mutex> g(p.lock);
     return p.pixels[y][x];
+}
+
+unsigned headless_presents() {
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.presents;
+}
+
+bool headless_await_present(unsigned after, int timeout_ms) {
+    Headless& s = h();
+    std::unique_lock<std::mutex> g(s.lock);
+    return s.presented.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                                [&] { return s.presents > after; });
 }

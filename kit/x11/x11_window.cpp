@@ -140,6 +140,8 @@ int before_sleep(void* context, short*) {
         XNextEvent(w.dpy, &e);
         on_event(w, e);
     }
+    // The menu's texts are rendered off this thread: once they have come, it opens.
+    x11_menu_popup_changed(w, input_menu_ready());
     const int timeout = deferred_due_ms(w);
     XFlush(w.dpy);
     // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
@@ -236,6 +238,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
 // The picture has changed: put now, or at the frame's end when the last put was within it.
 void present_now(X11State& w) {
     std::lock_guard<std::mutex> g(w.lock);
+    if (w.dpy && menu_ready_to_open()) wakeup_signal(w.wake); // to open it: before_sleep
     if (!w.dpy || w.deferred) return; // not open, or the frame's put will show it
     const auto now = Clock::now();
     if (now - w.last_put < FRAME) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "kit/backend.h"
+#include "kit/headless/headless.h"
 #include "kit/keys.h"
 #include "kit/menu.h"
 #include "kit/picture.h"
@@ -255,8 +257,11 @@ TEST(PictureMenuModel, TheLitEntryFollowsThePointerOnlyOntoAnotherEntryOrOffOne)
 }
 
 // Shut, the menu takes the Menu key (with nothing but Shift) and Shift+F10 alone; here the font
-// module is not beside the test, so the opening says why on stderr and the menu stays shut.
+// module is not beside the test, so the opening says why on stderr, from the worker that renders
+// the texts before the window is asked to present, and the menu stays shut.
 TEST(PictureMenuKeys, ShutItTakesOnlyTheMenuKeyAndShiftF10AndWithoutItsFontSaysWhy) {
+    std::string why;
+    ASSERT_NE(kit_open_listed(0, 0, "t", false, &why), nullptr) << why;
     const struct {
         MenuKey key;
         unsigned modifiers;
@@ -277,9 +282,14 @@ TEST(PictureMenuKeys, ShutItTakesOnlyTheMenuKeyAndShiftF10AndWithoutItsFontSaysW
     for (const auto& k : keys) {
         CapturedStderr err;
         MenuChange change = MenuChange::redraw;
+        const unsigned presents = headless_presents();
         EXPECT_EQ(menu_take_key(k.key, k.modifiers, 100, 100, &change), k.taken)
             << int(k.key) << " with " << k.modifiers;
         EXPECT_EQ(change, MenuChange::none);
+        if (k.taken) {
+            EXPECT_TRUE(headless_await_present(presents, 10000)) << "no texts tried";
+        }
+        EXPECT_EQ(menu_ready(), MenuChange::none);
         EXPECT_FALSE(menu_is_open());
         const std::string said = err.take();
         if (k.taken) {

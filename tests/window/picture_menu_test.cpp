@@ -3,8 +3,8 @@
 // pointer's monitor, driven by the arrows, Return, Escape and the left button; a press that shuts
 // it reaches no pick; a stop while it is open leaves the pointer and the keyboard free.
 #include "editor_window.h"
+#include "menu_popup.h"
 
-#include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
@@ -27,33 +27,6 @@ constexpr std::uint32_t MENU_BACKGROUND = 0xF5F5F5;
 constexpr std::uint32_t MENU_LIT = 0x3465A4;
 constexpr int MENU_HEIGHT = 4 + 4 * 22 + 9 + 4; // its padding, four rows and the separator
 constexpr int ROW_TOP[] = {4, 4 + 22 + 9, 4 + 2 * 22 + 9, 4 + 3 * 22 + 9};
-
-// The menu's popup: a viewable override-redirect window typed as a popup menu.
-Window shown_menu(XServer& x) {
-    Display* d = x.display();
-    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom menu = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
-    Window root_back = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(d, x.root(), &root_back, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
-            !a.override_redirect)
-            continue;
-        Atom got = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], type, 0, 1, False, XA_ATOM, &got, &format, &n,
-                               &after, &data) == Success &&
-            data && n == 1 && *reinterpret_cast<Atom*>(data) == menu)
-            found = children[i];
-        if (data) XFree(data);
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 std::string text(const Rect& r) {
     return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
