@@ -18,9 +18,10 @@
 
 namespace {
 
-// Loaded once, on the printer thread; a module that cannot be loaded is not tried again.
+// Loaded once, on the printer thread; a module that cannot be loaded is not tried again. The
+// reason is never destroyed: the printer thread may still read it while exit runs.
 const VelmoraPrint* print_module(std::string* why) {
-    static std::string failure;
+    static std::string& failure = *new std::string;
     static const VelmoraPrint* const table = module_table(velmora_print_entry, &failure);
     *why = failure;
     return table;

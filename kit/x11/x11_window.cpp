@@ -188,6 +188,13 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
     XSetWMProtocols(d, w.win, &w.delete_window, 1);
 }
 
+// At the process's end (main's return, exit), the window thread is held out of Xlib before the
+// libraries' own clean-up runs after the exit handlers: libX11 then frees the locks the thread
+// may be using. Held for good: the process is ending.
+void hold_window_thread() {
+    state().lock.lock(); // NOLINT(bugprone-unused-return-value): never given back
+}
+
 // An X display is named: the window may be had there.
 int can_serve() {
     const char* name = std::getenv("DISPLAY");
@@ -232,6 +239,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         close_all(w);
         return fail("The window could not be opened: " + reason + ".");
     }
+    std::atexit(hold_window_thread);
     return 1;
 }
 

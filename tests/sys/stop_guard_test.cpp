@@ -19,6 +19,7 @@
 #include "sys/stop_guard.h"
 #include "sys/stop_signals.h"
 #include "tests/support/process.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/thread_sleeps.h"
 
 namespace {
@@ -127,6 +128,7 @@ bool await_stopped(pid_t pid, bool stopped) {
 }
 
 TEST(StopGuard, EachStopSignalAsksTheHolderToLetGoFirstThenStopsByTheDefault) {
+    SKIP_UNDER_THREAD_SANITIZER();
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         SCOPED_TRACE(strsignal(sig));
         Child c = guarded_child(true);
@@ -173,6 +175,7 @@ TEST(StopGuard, OnceDisarmedAStopAsksNobody) {
 // A process group that no shell can continue has its terminal stops dropped: nothing stops,
 // and what was put right for the stop is set again at once.
 TEST(StopGuard, AStopThatIsDroppedSetsAllAgainAtOnce) {
+    SKIP_UNDER_THREAD_SANITIZER();
     Child c = guarded_child(true, Before::default_action, Group::orphaned);
     ASSERT_TRUE(c.wait_output("armed\n", STEP_MS)) << c.err();
     ASSERT_EQ(kill(c.pid(), SIGTSTP), 0);
@@ -186,6 +189,7 @@ TEST(StopGuard, AStopThatIsDroppedSetsAllAgainAtOnce) {
 // A holding thread that never answers (a display that does not): the stop comes all the same,
 // after the bounded wait, and the guard stays in place for the next.
 TEST(StopGuard, AHolderThatDoesNotAnswerDelaysTheStopOnlyForAWhile) {
+    SKIP_UNDER_THREAD_SANITIZER();
     Child c = guarded_child(false);
     ASSERT_TRUE(c.wait_output("armed\n", STEP_MS)) << c.err();
     ASSERT_EQ(kill(c.pid(), SIGTSTP), 0);

@@ -66,7 +66,7 @@ TEST_P(PlantedModule, IsRefusedInOneLineBeforeItRuns) {
     ASSERT_TRUE(app->write("F\nS\n"));
     ASSERT_TRUE(app->wait_output(PAUSE_PROMPT, 5000)) << app->out();
     app->close_input();
-    EXPECT_EQ(app->wait_exit(5000), 1);
+    EXPECT_EQ(app->wait_exit(5000), 1) << app->err();
     EXPECT_FALSE(file_exists(marker)) << "the planted library's constructor ran";
 }
 
