@@ -5,8 +5,11 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <cstdint>
+
 #include "kit/input.h"
 #include "kit/keys.h"
+#include "kit/picture.h"
 #include "kit/x11/x11_menu_popup.h"
 
 namespace {
@@ -32,10 +35,16 @@ int coord(const X11State& w, int window_pixel) {
     return input_picture_coord(window_pixel, w.zoom);
 }
 
+// A window point in the drawing area (the window itself: the picture at its zoom).
+bool in_area(const X11State& w, int x, int y) {
+    return x >= 0 && y >= 0 && x < PICTURE_W * w.zoom && y < PICTURE_H * w.zoom;
+}
+
 // Pointer events come at the picture window's coordinates: its own, and while it holds the
 // pointer (a press's implicit grab, the menu's grab) from anywhere on the screen.
 void on_button(X11State& w, const XButtonEvent& e) {
     const bool down = e.type == ButtonPress;
+    if (down && in_area(w, e.x, e.y)) w.last_press = e.time;
     x11_menu_popup_changed(w, input_button(button_of(e.button), down, coord(w, e.x), coord(w, e.y),
                                            static_cast<unsigned>(e.time)));
     if (!down) x11_menu_popup_let_go(w);
@@ -82,7 +91,57 @@ void on_key(X11State& w, XKeyEvent& e) {
         w, input_key(key_of(w.dpy, e), modifiers_of(e.state), coord(w, e.x), coord(w, e.y)));
 }
 
+// Looks through Xlib's queue for a press in the drawing area, taking nothing from it.
+struct QueueLook {
+    const X11State* w;
+    bool found;
+};
+
+Bool note_press_in_area(Display*, XEvent* e, XPointer look) {
+    auto* l = reinterpret_cast<QueueLook*>(look);
+    if (e->type == ButtonPress && e->xbutton.window == l->w->win &&
+        in_area(*l->w, e->xbutton.x, e->xbutton.y))
+        l->found = true;
+    return False;
+}
+
+// The offer is for a press in the drawing area: the one last seen there, one still held there
+// (a window manager that holds the pointer while it decides sends its offer before it lets the
+// press through), or one let through since, which the round trip that asked has queued.
+bool for_press_in_area(X11State& w, Time time) {
+    if (time != CurrentTime && time == w.last_press) return true;
+    Window root = None, child = None;
+    int rx = 0, ry = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    constexpr unsigned BUTTONS =
+        Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    if (XQueryPointer(w.dpy, w.win, &root, &child, &rx, &ry, &x, &y, &mask) && (mask & BUTTONS) &&
+        in_area(w, x, y))
+        return true;
+    QueueLook look{&w, false};
+    XEvent none;
+    XCheckIfEvent(w.dpy, &none, note_press_in_area, reinterpret_cast<XPointer>(&look));
+    return look.found;
+}
+
 } // namespace
+
+void x11_input_take_focus(X11State& w, Time time) {
+    // Times are 32-bit milliseconds that wrap: "no later" is a difference of at most zero.
+    const bool for_map = time != CurrentTime &&
+                         static_cast<std::int32_t>(static_cast<std::uint32_t>(time) -
+                                                   static_cast<std::uint32_t>(w.shown_at)) <= 0;
+    if (for_map || for_press_in_area(w, time)) return;
+    XSetInputFocus(w.dpy, w.win, RevertToParent, time);
+    // An offer stamped before the keyboard last moved is refused by the server: fluxbox stamps
+    // its offers with the time of the last event it read, older than its own moves of the
+    // keyboard, which it makes at the current time. The window manager meant it: taken now.
+    Window holder = None;
+    int revert = 0;
+    XGetInputFocus(w.dpy, &holder, &revert);
+    if (holder != w.win && time != CurrentTime)
+        XSetInputFocus(w.dpy, w.win, RevertToParent, CurrentTime);
+}
 
 void x11_input_event(X11State& w, XEvent& e) {
     switch (e.type) {

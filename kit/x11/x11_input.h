@@ -7,3 +7,10 @@
 
 // A motion, button, key or focus-out event of the window, on the window thread.
 void x11_input_event(X11State& w, XEvent& e);
+// The window manager offers the window the keyboard (WM_TAKE_FOCUS, at the server time given):
+// the window is a pointing surface for the console, after ICCCM's globally active input model.
+// It takes the keyboard when the user gives it through the window manager (a click on the
+// frame, the switch key, a pager's or wmctrl's activation, the pointer coming in where the focus
+// follows it), never for a press in the drawing area, a pick's or the menu's: after a pick the
+// next command typed still goes to the console.
+void x11_input_take_focus(X11State& w, Time time);

@@ -22,11 +22,15 @@ struct X11State {
     Window win = None;
     int zoom = 1;
     bool close_ends_process = true;
-    Atom protocols = None, delete_window = None, wm_state = None;
+    Atom protocols = None, delete_window = None, take_focus = None, wm_state = None;
     Atom icccm_state = None; // WM_STATE, which shading and iconifying change
     X11Image image;
     X11MenuPopup popup;
     bool keys_down[256] = {}; // a press of a key already down is its repeat
+    // Server times: just before the window was mapped, and of the last press in the drawing
+    // area. A window manager's offer of the keyboard (WM_TAKE_FOCUS) for either is declined.
+    Time shown_at = CurrentTime;
+    Time last_press = CurrentTime;
     WakeUp wake;
     // Every Xlib call on the connection after the opening holds it: the window thread, and the
     // drawing threads putting what they drew.

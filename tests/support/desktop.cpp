@@ -117,11 +117,15 @@ struct Start {
 // i3 reads no default bar or key bindings from this config: the bindings are i3's stock ones
 // (Alt as the modifier), the dock is the test's panel, and nothing floats but what i3 floats
 // on its own.
-constexpr const char* I3_CONFIG = "# i3 config file (v4)\n"
-                                  "font pango:monospace 8\n"
-                                  "focus_follows_mouse no\n"
-                                  "bindsym Mod1+f fullscreen toggle\n"
-                                  "bindsym Mod1+Shift+space floating toggle\n";
+std::string i3_config(bool focus_follows_mouse) {
+    return std::string("# i3 config file (v4)\n"
+                       "font pango:monospace 8\n"
+                       "focus_follows_mouse ") +
+           (focus_follows_mouse ? "yes" : "no") +
+           "\n"
+           "bindsym Mod1+f fullscreen toggle\n"
+           "bindsym Mod1+Shift+space floating toggle\n";
+}
 
 Start start_of(const std::string& name, const TempDir& home) {
     // mutter starts as a Wayland compositor unless told otherwise ("Unsupported session type").
@@ -129,9 +133,9 @@ Start start_of(const std::string& name, const TempDir& home) {
     // xfwm4 keeps its settings in xfconf, reached over a session bus, and ends without one.
     if (name == "xfwm4")
         return {"dbus-run-session", {"--", name, "--compositor=off", "--sm-client-disable"}};
-    if (name == "i3") {
-        write_file(home.file("i3.conf"), I3_CONFIG);
-        return {name, {"-c", home.file("i3.conf")}};
+    if (name == "i3" || name == "i3-follows-mouse") {
+        write_file(home.file("i3.conf"), i3_config(name != "i3"));
+        return {"i3", {"-c", home.file("i3.conf")}};
     }
     if (name == "kwin_x11") return {name, {"--replace"}};
     return {name, {}};
@@ -284,9 +288,9 @@ void chord(XServer& x, const char* held, const char* key) {
     XSync(d, False);
 }
 
-Window normal_window(XServer& x, const Rect& r, const char* title) {
+Window normal_window(XServer& x, const Rect& r, const char* title, bool fixed_size) {
     XSetWindowAttributes a{};
-    a.background_pixel = 0x404040;
+    a.background_pixel = NORMAL_WINDOW_RGB;
     a.event_mask = PropertyChangeMask | StructureNotifyMask | KeyPressMask | FocusChangeMask;
     Window w =
         XCreateWindow(x.display(), x.root(), r.x, r.y, unsigned(r.width), unsigned(r.height), 0,
@@ -296,6 +300,11 @@ Window normal_window(XServer& x, const Rect& r, const char* title) {
     place.flags = USPosition;
     place.x = r.x;
     place.y = r.y;
+    if (fixed_size) {
+        place.flags |= PMinSize | PMaxSize;
+        place.min_width = place.max_width = r.width;
+        place.min_height = place.max_height = r.height;
+    }
     XSetWMNormalHints(x.display(), w, &place);
     XWMHints hints{};
     hints.flags = InputHint;
@@ -305,6 +314,24 @@ Window normal_window(XServer& x, const Rect& r, const char* title) {
     XFlush(x.display());
     // Framed windows become viewable when their frame is mapped, which tells this client nothing.
     return x.wait_viewable(w, true, 5000) ? w : 0;
+}
+
+Window shown_popup_menu(XServer& x) {
+    Display* d = x.display();
+    const Atom menu = atom(x, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    Window root_back = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(d, x.root(), &root_back, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
+            !a.override_redirect)
+            continue;
+        const std::vector<long> type = x11_longs(d, children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        if (type.size() == 1 && Atom(type[0]) == menu) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 Window top_panel(XServer& x, int height) {

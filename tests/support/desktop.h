@@ -20,7 +20,9 @@ bool wait_x(Display* dpy, const std::function<bool()>& holds, int timeout_ms,
 // A window manager started in the server with a home of its own; up once it announces itself.
 class WindowManager {
   public:
-    // Throws std::runtime_error when it is not installed or does not come up.
+    // Throws std::runtime_error when it is not installed or does not come up. The name is the
+    // program's; "i3-follows-mouse" is i3 with its focus following the pointer (its default),
+    // "i3" with that turned off.
     WindowManager(XServer& x, const std::string& name);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
@@ -63,8 +65,14 @@ bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen
 void chord(XServer& x, const char* held, const char* key);
 
 // A plain window of the test's own in the normal layer, for the window manager to manage;
-// 0 when it is not shown.
-Window normal_window(XServer& x, const Rect& area, const char* title);
+// 0 when it is not shown. Of a fixed size (min = max), as a dialog is: i3 floats it.
+Window normal_window(XServer& x, const Rect& area, const char* title, bool fixed_size = false);
+// The background of such a window.
+constexpr std::uint32_t NORMAL_WINDOW_RGB = 0x404040;
+// A viewable override-redirect window typed as a popup menu (the picture menu's popup); 0 when
+// none is shown.
+Window shown_popup_menu(XServer& x);
+
 // A dock that reserves `height` pixels at the top of the screen, as a panel does; 0 when the
 // work area does not make room for it.
 Window top_panel(XServer& x, int height);

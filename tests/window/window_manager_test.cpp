@@ -9,7 +9,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -132,11 +134,13 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
     bool console_has_keyboard() { return has_keyboard(*x, console); }
 
     // Once the window manager has handled every request sent before. mutter puts "above" on
-    // through a toggle but never takes it off again: "skip the pager" serves there.
+    // through a toggle but never takes it off again: "skip the pager" serves there; i3 has no
+    // "above", and "sticky" changes nothing of a tiled window.
     bool synced(const std::function<void(const XEvent&)>& seen = nullptr) {
-        const bool mutter = std::strcmp(GetParam(), "mutter") == 0;
-        return ewmh::sync(*x, console, seen,
-                          mutter ? "_NET_WM_STATE_SKIP_PAGER" : "_NET_WM_STATE_ABOVE");
+        const char* state = "_NET_WM_STATE_ABOVE";
+        if (std::strcmp(GetParam(), "mutter") == 0) state = "_NET_WM_STATE_SKIP_PAGER";
+        if (std::strncmp(GetParam(), "i3", 2) == 0) state = "_NET_WM_STATE_STICKY";
+        return ewmh::sync(*x, console, seen, state);
     }
 
     bool obeys(const char* managers) const {
@@ -198,11 +202,18 @@ TEST_P(UnderWindowManager, OpensUnderThePanelWithoutTakingTheFocus) {
     EXPECT_NE(ewmh::active(*x), win) << "the window took the focus";
     EXPECT_TRUE(console_has_keyboard())
         << "a key typed at the console went elsewhere: to " << focus_holder();
-    // Its input hint is back: a press brings it to the front as before.
+    // ICCCM's globally active input: the window manager offers the keyboard, never gives it.
     XWMHints* hints = XGetWMHints(x->display(), win);
     ASSERT_NE(hints, nullptr);
-    EXPECT_TRUE((hints->flags & InputHint) && hints->input);
+    EXPECT_TRUE((hints->flags & InputHint) && !hints->input);
     XFree(hints);
+    Atom* protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(x->display(), win, &protocols, &count));
+    const Atom take_focus = XInternAtom(x->display(), "WM_TAKE_FOCUS", False);
+    EXPECT_NE(std::find(protocols, protocols + count, take_focus), protocols + count)
+        << "no WM_TAKE_FOCUS among the protocols";
+    XFree(protocols);
     screenshot();
 }
 
@@ -489,6 +500,176 @@ INSTANTIATE_TEST_SUITE_P(Stock, ShadedThroughTheTitleBar, ::testing::Values("flu
 INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager,
                          ::testing::Values("openbox", "fluxbox", "metacity", "xfwm4", "icewm"),
                          [](const auto& info) { return std::string(info.param); });
+
+// The window as a pointing surface for the console, under each window manager of the suite: a
+// press in the drawing area raises the window but leaves the keyboard where it is, so that the
+// command typed after a pick goes to the console; the keyboard comes to the window when the
+// user gives it through the window manager, and its keys work then.
+class PointingSurface : public UnderWindowManager {
+  protected:
+    Window focused() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x->display(), &focus, &revert);
+        return focus;
+    }
+
+    // Until the keyboard focus is on w; the window's focus changes are what is awaited.
+    bool await_focus(Window w) {
+        XSelectInput(x->display(), win, StructureNotifyMask | PropertyChangeMask | FocusChangeMask);
+        return wait_x(
+            x->display(), [&] { return focused() == w; }, 5000);
+    }
+
+    // The frame's outer rectangle: the window's ancestor that is a child of the root.
+    Rect frame() {
+        Window w = win, root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        while (XQueryTree(x->display(), w, &root, &parent, &children, &count) && parent != root) {
+            if (children) XFree(children);
+            children = nullptr;
+            w = parent;
+        }
+        if (children) XFree(children);
+        return x->client_area(w);
+    }
+
+    // A screen row through the title bar: the middle of the frame's top, as the window manager
+    // announces it (i3 announces none: the frame's own top, less its border, is the title bar).
+    int title_bar_row() {
+        const int top = ewmh::frame_extents(*x, win).y;
+        return top > 0 ? area.y - top / 2 : (frame().y + area.y) / 2;
+    }
+
+    // The menu's popup is shown: mapped and drawn, its border at its corner.
+    bool menu_shown(bool shown) {
+        XSelectInput(x->display(), x->root(), SubstructureNotifyMask);
+        if (!wait_x(
+                x->display(), [&] { return (shown_popup_menu(*x) != 0) == shown; }, 5000))
+            return false;
+        if (!shown) return true;
+        const Rect m = x->client_area(shown_popup_menu(*x));
+        for (int tries = 0; tries < 100 && x->pixel(m.x, m.y) != MENU_BORDER; ++tries)
+            sleep_ms(20);
+        return x->pixel(m.x, m.y) == MENU_BORDER;
+    }
+
+    static constexpr std::uint32_t MENU_BORDER = 0x7A7A7A; // kit/menu.cpp's
+};
+
+// A window of the test's own over the right of the picture, the console active; a pick in the
+// picture's free part raises the window over it, and the keyboard stays with the console: a key
+// typed then goes there.
+TEST_P(PointingSurface, APickRaisesTheWindowAndLeavesTheKeyboardWithTheConsole) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    const Window cover =
+        normal_window(*x, {area.x + 340, area.y + 120, 400, 300}, "cover", true); // i3 floats it
+    ASSERT_NE(cover, 0u) << "the covering window was not shown";
+    // Used last before the console, which is at the front now.
+    ewmh::activate(*x, cover);
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return ewmh::active(*x) == cover; }, 5000));
+    ewmh::activate(*x, console);
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return ewmh::active(*x) == console; }, 5000));
+    ASSERT_TRUE(synced());
+    area = x->client_area(win);
+    const Rect c = x->client_area(cover);
+    // A picture point under the cover; the pick is at the picture's corner, clear of it.
+    const int ux = c.x + 10 - area.x, uy = c.y + 10 - area.y;
+    ASSERT_TRUE(ux > 20 && uy > 20 && ux < 640 && uy < 480) << "the cover is off the picture";
+    expect_pixels({{ux, uy, NORMAL_WINDOW_RGB, "the cover over the picture"}});
+    ASSERT_FALSE(HasFailure()) << "the cover is not over the picture";
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    ASSERT_TRUE(pick(10, 10, echo(1, 10, 10)));
+    ASSERT_TRUE(synced()); // the window manager has dealt with the press
+    expect_pixels({{ux, uy, 0, "the picture where the cover was: the window is raised"}});
+    EXPECT_EQ(focused(), console) << "the keyboard is with " << focus_holder();
+    EXPECT_TRUE(console_has_keyboard())
+        << "a key typed after the pick went elsewhere: to " << focus_holder();
+    // The pick goes on and ends as before.
+    ASSERT_TRUE(pick(30, 10, echo(2, 30, 10) + inserted('L', 10, 10, 30, 10, 15) + PROMPT));
+    EXPECT_TRUE(console_has_keyboard())
+        << "a key typed after the pick went elsewhere: to " << focus_holder();
+}
+
+// The user gives the window the keyboard through the window manager: a click on its title bar,
+// then a pager's activation (`wmctrl -a`) after the console took it back. Ctrl+S saves then.
+TEST_P(PointingSurface, TheTitleBarsClickGivesTheKeyboardAndCtrlSThenSaves) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(synced());
+    const Rect f = frame();
+    ASSERT_LT(f.y, area.y) << "no title bar";
+    x->click(area.x + 200, title_bar_row());
+    ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+    type_keys({XK_Control_L, XK_s});
+    ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
+
+    ewmh::activate(*x, console);
+    ASSERT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
+    ewmh::activate(*x, win);
+    ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+    const std::size_t from = app->err().size();
+    type_keys({XK_Control_L, XK_s});
+    ASSERT_TRUE(app->wait_error("\n", 5000, from)) << "no line on stderr after Ctrl+S";
+    EXPECT_EQ(app->err().substr(from), "Picture saved as desenho-2.png\n");
+}
+
+// The first right press on the window, inactive, opens the menu; Escape shuts it, and the
+// keyboard is with the console again.
+TEST_P(PointingSurface, TheFirstRightPressOnTheInactiveWindowOpensTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(synced());
+    ASSERT_NE(ewmh::active(*x), win);
+    x->click(sx(300), sy(200), 3);
+    ASSERT_TRUE(menu_shown(true)) << "no menu after the first right press; stderr:\n" << app->err();
+    x->key("Escape");
+    ASSERT_TRUE(menu_shown(false)) << "Escape left the menu open";
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(focused(), console) << "the keyboard is with " << focus_holder();
+    EXPECT_TRUE(console_has_keyboard())
+        << "a key typed after the menu went elsewhere: to " << focus_holder();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, PointingSurface,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "metacity",
+                                           "mutter", "kwin_x11", "i3"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Where the focus follows the pointer, as the user chose (i3's default), the keyboard follows it
+// into the window and out again; a pick there leaves it with the window.
+class FollowingThePointer : public PointingSurface {};
+
+TEST_P(FollowingThePointer, TheKeyboardFollowsThePointer) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    // On the console beside the window (i3 tiles it over the screen; the window floats in the
+    // middle), then into the window and out again.
+    const Rect c = x->client_area(console);
+    x->move_pointer(c.x + 5, c.y + 5);
+    ASSERT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
+    x->move_pointer(sx(100), sy(100));
+    ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+    ASSERT_TRUE(pick(100, 100, echo(1, 100, 100)));
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(focused(), win) << "the keyboard is with " << focus_holder();
+    x->move_pointer(c.x + 5, c.y + 5);
+    EXPECT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, FollowingThePointer, ::testing::Values("i3-follows-mouse"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // With no window manager at all SDL would hand its window the focus itself.
 class WithoutWindowManager : public EditorWindow {};
