@@ -105,18 +105,29 @@ Bool note_press_in_area(Display*, XEvent* e, XPointer look) {
     return False;
 }
 
-// The offer is for a press in the drawing area: the one last seen there, one still held there
-// (a window manager that holds the pointer while it decides sends its offer before it lets the
+// Server times are 32-bit milliseconds that wrap: the one from `from` to `to`, negative when
+// `to` is the earlier.
+std::int32_t elapsed(Time from, Time to) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(to) -
+                                     static_cast<std::uint32_t>(from));
+}
+
+// The offer is for a press in the drawing area: the one last seen there (stamped with its
+// time, or by kwin a few milliseconds later, the pointer still there), one still held there (a
+// window manager that holds the pointer while it decides sends its offer before it lets the
 // press through), or one let through since, which the round trip that asked has queued.
 bool for_press_in_area(X11State& w, Time time) {
-    if (time != CurrentTime && time == w.last_press) return true;
+    const std::int32_t after_press = elapsed(w.last_press, time);
+    if (w.last_press != CurrentTime && time != CurrentTime && after_press == 0) return true;
     Window root = None, child = None;
     int rx = 0, ry = 0, x = 0, y = 0;
     unsigned mask = 0;
     constexpr unsigned BUTTONS =
         Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-    if (XQueryPointer(w.dpy, w.win, &root, &child, &rx, &ry, &x, &y, &mask) && (mask & BUTTONS) &&
-        in_area(w, x, y))
+    constexpr std::int32_t SAME_PRESS_MS = 50;
+    if (XQueryPointer(w.dpy, w.win, &root, &child, &rx, &ry, &x, &y, &mask) && in_area(w, x, y) &&
+        ((mask & BUTTONS) || (w.last_press != CurrentTime && time != CurrentTime &&
+                              after_press > 0 && after_press <= SAME_PRESS_MS)))
         return true;
     QueueLook look{&w, false};
     XEvent none;
@@ -127,10 +138,7 @@ bool for_press_in_area(X11State& w, Time time) {
 } // namespace
 
 void x11_input_take_focus(X11State& w, Time time) {
-    // Times are 32-bit milliseconds that wrap: "no later" is a difference of at most zero.
-    const bool for_map = time != CurrentTime &&
-                         static_cast<std::int32_t>(static_cast<std::uint32_t>(time) -
-                                                   static_cast<std::uint32_t>(w.shown_at)) <= 0;
+    const bool for_map = time != CurrentTime && elapsed(w.shown_at, time) <= 0;
     if (for_map || for_press_in_area(w, time)) return;
     XSetInputFocus(w.dpy, w.win, RevertToParent, time);
     // An offer stamped before the keyboard last moved is refused by the server: fluxbox stamps

@@ -595,14 +595,19 @@ TEST_P(PointingSurface, APickRaisesTheWindowAndLeavesTheKeyboardWithTheConsole) 
         << "a key typed after the pick went elsewhere: to " << focus_holder();
 }
 
-// The user gives the window the keyboard through the window manager: a click on its title bar,
-// then a pager's activation (`wmctrl -a`) after the console took it back. Ctrl+S saves then.
+// The user gives the window the keyboard through the window manager: not with a press in the
+// drawing area, but with a click on its title bar, and with a pager's activation (`wmctrl -a`)
+// after the console took it back. Ctrl+S saves then.
 TEST_P(PointingSurface, TheTitleBarsClickGivesTheKeyboardAndCtrlSThenSaves) {
     ASSERT_NO_FATAL_FAILURE(desktop(false));
     ASSERT_NO_FATAL_FAILURE(start_editor());
     ASSERT_TRUE(synced());
     const Rect f = frame();
     ASSERT_LT(f.y, area.y) << "no title bar";
+    x->click(sx(320), sy(240));
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(focused(), console) << "a press in the drawing area gave the keyboard to "
+                                  << focus_holder();
     x->click(area.x + 200, title_bar_row());
     ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
     type_keys({XK_Control_L, XK_s});
