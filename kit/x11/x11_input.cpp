@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "kit/input.h"
@@ -44,7 +45,7 @@ bool in_area(const X11State& w, int x, int y) {
 // pointer (a press's implicit grab, the menu's grab) from anywhere on the screen.
 void on_button(X11State& w, const XButtonEvent& e) {
     const bool down = e.type == ButtonPress;
-    if (down && in_area(w, e.x, e.y)) w.last_press = e.time;
+    if (down && in_area(w, e.x, e.y)) w.last_press = {e.time, std::chrono::steady_clock::now()};
     x11_menu_popup_changed(w, input_button(button_of(e.button), down, coord(w, e.x), coord(w, e.y),
                                            static_cast<unsigned>(e.time)));
     if (!down) x11_menu_popup_let_go(w);
@@ -112,22 +113,30 @@ std::int32_t elapsed(Time from, Time to) {
                                      static_cast<std::uint32_t>(from));
 }
 
+// An offer stamped for a moment the window saw no longer ago than this. A window manager offers
+// the keyboard for a press or a map at once; a request of no time of its own that comes later
+// (`wmctrl -a`) is stamped with the time of the last event the window manager read, which may
+// be that press.
+bool stamped_for(const X11Moment& m, Time time) {
+    constexpr auto OFFER_FOLLOWS = std::chrono::milliseconds(500);
+    return m.time != CurrentTime && time != CurrentTime &&
+           std::chrono::steady_clock::now() - m.seen <= OFFER_FOLLOWS;
+}
+
 // The offer is for a press in the drawing area: the one last seen there (stamped with its
-// time, or by kwin a few milliseconds later, the pointer still there), one still held there (a
-// window manager that holds the pointer while it decides sends its offer before it lets the
-// press through), or one let through since, which the round trip that asked has queued.
+// time), one still held there, or one let through since, which the round trip that asked has
+// queued. A window manager that holds the pointer while it decides (all but fluxbox and i3, and
+// mutter at times) sends its offer before it lets the press through; kwin stamps it a few
+// milliseconds after the press, so that only the press held or queued tells.
 bool for_press_in_area(X11State& w, Time time) {
-    const std::int32_t after_press = elapsed(w.last_press, time);
-    if (w.last_press != CurrentTime && time != CurrentTime && after_press == 0) return true;
+    if (stamped_for(w.last_press, time) && time == w.last_press.time) return true;
     Window root = None, child = None;
     int rx = 0, ry = 0, x = 0, y = 0;
     unsigned mask = 0;
     constexpr unsigned BUTTONS =
         Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-    constexpr std::int32_t SAME_PRESS_MS = 50;
-    if (XQueryPointer(w.dpy, w.win, &root, &child, &rx, &ry, &x, &y, &mask) && in_area(w, x, y) &&
-        ((mask & BUTTONS) || (w.last_press != CurrentTime && time != CurrentTime &&
-                              after_press > 0 && after_press <= SAME_PRESS_MS)))
+    if (XQueryPointer(w.dpy, w.win, &root, &child, &rx, &ry, &x, &y, &mask) && (mask & BUTTONS) &&
+        in_area(w, x, y))
         return true;
     QueueLook look{&w, false};
     XEvent none;
@@ -138,7 +147,7 @@ bool for_press_in_area(X11State& w, Time time) {
 } // namespace
 
 void x11_input_take_focus(X11State& w, Time time) {
-    const bool for_map = time != CurrentTime && elapsed(w.shown_at, time) <= 0;
+    const bool for_map = stamped_for(w.shown, time) && elapsed(w.shown.time, time) <= 0;
     if (for_map || for_press_in_area(w, time)) return;
     XSetInputFocus(w.dpy, w.win, RevertToParent, time);
     // An offer stamped before the keyboard last moved is refused by the server: fluxbox stamps

@@ -11,6 +11,13 @@
 #include "kit/window_thread.h"
 #include "kit/x11/x11_image.h"
 
+// Something a window manager may offer the window the keyboard for at once (WM_TAKE_FOCUS): the
+// server's time of it, and when the window saw it, on its own clock.
+struct X11Moment {
+    Time time = CurrentTime;
+    std::chrono::steady_clock::time_point seen{};
+};
+
 // The picture menu's popup window over the picture (kit/x11/x11_menu_popup.h).
 struct X11MenuPopup {
     Window win = None;
@@ -27,10 +34,9 @@ struct X11State {
     X11Image image;
     X11MenuPopup popup;
     bool keys_down[256] = {}; // a press of a key already down is its repeat
-    // Server times: just before the window was mapped, and of the last press in the drawing
-    // area. A window manager's offer of the keyboard (WM_TAKE_FOCUS) for either is declined.
-    Time shown_at = CurrentTime;
-    Time last_press = CurrentTime;
+    // Just before the window was mapped, and the last press in the drawing area: an offer of
+    // the keyboard for either is declined.
+    X11Moment shown, last_press;
     WakeUp wake;
     // Every Xlib call on the connection after the opening holds it: the window thread, and the
     // drawing threads putting what they drew.

@@ -210,7 +210,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         return fail("The window's picture could not be made.");
     }
     Mapping m{d, w.win};
-    w.shown_at = x11_wm_show_without_focus(d, w.win, map_and_wait, &m);
+    w.shown = {x11_wm_show_without_focus(d, w.win, map_and_wait, &m), Clock::now()};
     x11_wm_frame_to_place(d, w.win, left, top);
     x11_image_present(w.image, true);
     if (!thread_start_masked(serve, &w, &reason)) {

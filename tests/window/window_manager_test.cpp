@@ -554,6 +554,34 @@ class PointingSurface : public UnderWindowManager {
         return x->pixel(m.x, m.y) == MENU_BORDER;
     }
 
+    // Until the server's clock is past the millisecond it is in now: each change of a property
+    // of the console's is told with the server's time, which input brings up to date (a move of
+    // the pointer to where it is).
+    bool next_server_millisecond() {
+        const Atom tick = XInternAtom(x->display(), "_VELMORA_TEST_TICK", False);
+        Time first = CurrentTime;
+        for (long tries = 0; tries < 1000; ++tries) {
+            XTestFakeRelativeMotionEvent(x->display(), 0, 0, CurrentTime);
+            XChangeProperty(x->display(), console, tick, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&tries), 1);
+            XFlush(x->display());
+            Time told = CurrentTime;
+            wait_x(
+                x->display(), [&] { return told != CurrentTime; }, 2000,
+                [&](const XEvent& e) {
+                    if (e.type == PropertyNotify && e.xproperty.window == console &&
+                        e.xproperty.atom == tick)
+                        told = e.xproperty.time;
+                });
+            if (told == CurrentTime) return false;
+            if (first == CurrentTime)
+                first = told;
+            else if (told != first)
+                return true;
+        }
+        return false;
+    }
+
     static constexpr std::uint32_t MENU_BORDER = 0x7A7A7A; // kit/menu.cpp's
 };
 
@@ -608,6 +636,9 @@ TEST_P(PointingSurface, TheTitleBarsClickGivesTheKeyboardAndCtrlSThenSaves) {
     ASSERT_TRUE(synced());
     EXPECT_EQ(focused(), console) << "a press in the drawing area gave the keyboard to "
                                   << focus_holder();
+    // In a later millisecond than that press, as a hand's would be: the press an offer of the
+    // keyboard is for is told by its time.
+    ASSERT_TRUE(next_server_millisecond());
     x->click(area.x + 200, title_bar_row());
     ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
     type_keys({XK_Control_L, XK_s});
