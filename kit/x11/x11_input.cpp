@@ -41,13 +41,37 @@ bool in_area(const X11State& w, int x, int y) {
     return x >= 0 && y >= 0 && x < PICTURE_W * w.zoom && y < PICTURE_H * w.zoom;
 }
 
+// What an input did to the menu, shown. A menu that opens takes the pointer: where the pointer
+// is from then on is what its motions tell, from where it is now (the Menu key may open the menu
+// with the pointer beyond the window, where no motion was told).
+void show(X11State& w, MenuChange change) {
+    x11_menu_popup_changed(w, change);
+    if (change != MenuChange::opened || !w.popup.grabbed) return;
+    Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(w.dpy, w.win, &root, &child, &w.pointer_root_x, &w.pointer_root_y, &x, &y, &mask);
+}
+
 // Pointer events come at the picture window's coordinates: its own, and while it holds the
 // pointer (a press's implicit grab, the menu's grab) from anywhere on the screen.
-void on_button(X11State& w, const XButtonEvent& e) {
+void on_button(X11State& w, XButtonEvent e) {
     const bool down = e.type == ButtonPress;
+    // While the menu holds the pointer every move of it is told, so a button is where the last
+    // motion was. XWayland (22.1, under sway) gives the first press after the pointer came onto
+    // the popup a point of its own making, off by the pointer's place in the popup: the motion's
+    // point is the pointer's.
+    if (w.popup.grabbed && (e.x_root != w.pointer_root_x || e.y_root != w.pointer_root_y)) {
+        e.x += w.pointer_root_x - e.x_root;
+        e.y += w.pointer_root_y - e.y_root;
+        e.x_root = w.pointer_root_x;
+        e.y_root = w.pointer_root_y;
+    }
+    w.pointer_root_x = e.x_root;
+    w.pointer_root_y = e.y_root;
     if (down && in_area(w, e.x, e.y)) w.last_press = {e.time, std::chrono::steady_clock::now()};
-    x11_menu_popup_changed(w, input_button(button_of(e.button), down, coord(w, e.x), coord(w, e.y),
-                                           static_cast<unsigned>(e.time)));
+    show(w, input_button(button_of(e.button), down, coord(w, e.x), coord(w, e.y),
+                         static_cast<unsigned>(e.time)));
     if (!down) x11_menu_popup_let_go(w);
 }
 
@@ -88,8 +112,7 @@ void on_key(X11State& w, XKeyEvent& e) {
     if (down) return; // held: the key's repeat
     down = true;
     // The pointer's place comes with the key.
-    x11_menu_popup_changed(
-        w, input_key(key_of(w.dpy, e), modifiers_of(e.state), coord(w, e.x), coord(w, e.y)));
+    show(w, input_key(key_of(w.dpy, e), modifiers_of(e.state), coord(w, e.x), coord(w, e.y)));
 }
 
 // Looks through Xlib's queue for a press in the drawing area, taking nothing from it.
@@ -163,9 +186,10 @@ void x11_input_take_focus(X11State& w, Time time) {
 void x11_input_event(X11State& w, XEvent& e) {
     switch (e.type) {
     case MotionNotify:
-        return x11_menu_popup_changed(
-            w, input_pointer_moved(coord(w, e.xmotion.x), coord(w, e.xmotion.y),
-                                   static_cast<unsigned>(e.xmotion.time)));
+        w.pointer_root_x = e.xmotion.x_root;
+        w.pointer_root_y = e.xmotion.y_root;
+        return show(w, input_pointer_moved(coord(w, e.xmotion.x), coord(w, e.xmotion.y),
+                                           static_cast<unsigned>(e.xmotion.time)));
     case ButtonPress:
     case ButtonRelease:
         return on_button(w, e.xbutton);
@@ -176,7 +200,7 @@ void x11_input_event(X11State& w, XEvent& e) {
         if (e.xfocus.mode == NotifyGrab) return;
         for (bool& k : w.keys_down)
             k = false;
-        if (e.xfocus.mode != NotifyUngrab) x11_menu_popup_changed(w, input_focus_lost());
+        if (e.xfocus.mode != NotifyUngrab) show(w, input_focus_lost());
         return;
     default:
         return;

@@ -33,6 +33,8 @@ struct X11State {
     Atom icccm_state = None; // WM_STATE, which shading and iconifying change
     X11Image image;
     X11MenuPopup popup;
+    // Where the pointer was last told to be, on the root: by a motion or a button.
+    int pointer_root_x = 0, pointer_root_y = 0;
     bool keys_down[256] = {}; // a press of a key already down is its repeat
     // Just before the window was mapped, and the last press in the drawing area: an offer of
     // the keyboard for either is declined.

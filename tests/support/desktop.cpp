@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -316,12 +317,11 @@ Window normal_window(XServer& x, const Rect& r, const char* title, bool fixed_si
     return x.wait_viewable(w, true, 5000) ? w : 0;
 }
 
-Window shown_popup_menu(XServer& x) {
-    Display* d = x.display();
-    const Atom menu = atom(x, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+Window shown_popup_menu(Display* d) {
+    const Atom menu = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
     Window root_back = 0, parent = 0, *children = nullptr, found = 0;
     unsigned count = 0;
-    if (!XQueryTree(d, x.root(), &root_back, &parent, &children, &count)) return 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root_back, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes a{};
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
@@ -409,11 +409,26 @@ Window window_of_size(XServer& x, int width, int height, int timeout_ms) {
 
 } // namespace
 
-NestedSway::NestedSway(XServer& x, int width, int height) {
+namespace {
+
+std::string user_name() {
+    const passwd* p = getpwuid(geteuid());
+    return p ? p->pw_name : std::to_string(geteuid());
+}
+
+} // namespace
+
+NestedSway::NestedSway(XServer& x, int width, int height, bool xwayland) {
     const std::string config = runtime_.file("sway.conf");
+    // XWayland lets in only the user it runs as: sway's own command there lets this process's
+    // in, then names the display, in one step, once it is ready.
+    const std::string display_file = runtime_.file("x-display");
+    const std::string x_setup = "xwayland enable\nexec sh -c 'xhost +si:localuser:" + user_name() +
+                                " >/dev/null && echo \"$DISPLAY\" > " + display_file +
+                                ".new && mv " + display_file + ".new " + display_file + "'\n";
     write_file(config, "output * bg #336699 solid_color mode " + std::to_string(width) + "x" +
                            std::to_string(height) + "\ndefault_border none\n" +
-                           "default_floating_border none\n");
+                           "default_floating_border none\n" + (xwayland ? x_setup : ""));
     // sway will not run as root: as root, it runs as nobody, in a runtime directory of nobody's.
     std::vector<std::string> args = {"-c", config};
     std::string program = "sway";
@@ -445,6 +460,15 @@ NestedSway::NestedSway(XServer& x, int width, int height) {
             socket_ = name;
     }
     if (socket_.empty()) throw std::runtime_error("sway made no socket: " + process_->err());
+    if (!xwayland) return;
+    for (long end = now_ms() + 10000; x_display_.empty();
+         std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        if (now_ms() > end) throw std::runtime_error("sway's XWayland did not come up");
+        std::string named = read_file(display_file);
+        while (!named.empty() && (named.back() == '\n' || named.back() == ' '))
+            named.pop_back();
+        x_display_ = named;
+    }
 }
 
 bool NestedSway::close_focused() {

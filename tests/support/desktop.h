@@ -71,7 +71,7 @@ Window normal_window(XServer& x, const Rect& area, const char* title, bool fixed
 constexpr std::uint32_t NORMAL_WINDOW_RGB = 0x404040;
 // A viewable override-redirect window typed as a popup menu (the picture menu's popup); 0 when
 // none is shown.
-Window shown_popup_menu(XServer& x);
+Window shown_popup_menu(Display* dpy);
 
 // A dock that reserves `height` pixels at the top of the screen, as a panel does; 0 when the
 // work area does not make room for it.
@@ -100,8 +100,12 @@ class NestedWeston {
 // sway refuses to run as root: as root, the tests run it as the user nobody.
 class NestedSway {
   public:
-    NestedSway(XServer& x, int width, int height); // throws when it does not come up
+    // Throws when it does not come up. With xwayland, sway's own X server (XWayland) runs too,
+    // and lets this process's user in.
+    NestedSway(XServer& x, int width, int height, bool xwayland = false);
     std::string env() const { return "WAYLAND_DISPLAY=" + socket_; }
+    // XWayland's display (":N"), with xwayland.
+    const std::string& x_display() const { return x_display_; }
     std::string runtime_env() const { return "XDG_RUNTIME_DIR=" + runtime_.path; }
     Window output() const { return output_; }
     // Asks sway to close the focused window, as its kill binding does; true when it was asked.
@@ -110,7 +114,7 @@ class NestedSway {
 
   private:
     TempDir runtime_;
-    std::string socket_;
+    std::string socket_, x_display_;
     std::unique_ptr<Child> process_;
     Window output_ = 0;
 };

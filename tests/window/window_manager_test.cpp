@@ -545,10 +545,10 @@ class PointingSurface : public UnderWindowManager {
     bool menu_shown(bool shown) {
         XSelectInput(x->display(), x->root(), SubstructureNotifyMask);
         if (!wait_x(
-                x->display(), [&] { return (shown_popup_menu(*x) != 0) == shown; }, 5000))
+                x->display(), [&] { return (shown_popup_menu(x->display()) != 0) == shown; }, 5000))
             return false;
         if (!shown) return true;
-        const Rect m = x->client_area(shown_popup_menu(*x));
+        const Rect m = x->client_area(shown_popup_menu(x->display()));
         for (int tries = 0; tries < 100 && x->pixel(m.x, m.y) != MENU_BORDER; ++tries)
             sleep_ms(20);
         return x->pixel(m.x, m.y) == MENU_BORDER;
@@ -830,6 +830,98 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
             EXPECT_EQ(shot.at(dx, dy), 0u) << "lit beside the line at device " << dx << "," << dy;
     for (int dy : {39, 42})
         EXPECT_EQ(shot.at(600, dy), 0u) << "lit above or below the line at device row " << dy;
+}
+
+// The window on sway's XWayland (sway nested in the test's server; XWayland is sway's X server):
+// the first right press on it opens the menu, and the first left press on an entry, made after
+// the pointer came onto the menu in one move, chooses that entry.
+class UnderXWayland : public EditorWindow {
+  protected:
+    void TearDown() override {
+        app.reset(); // before its display goes
+        if (xw) XCloseDisplay(xw);
+        sway.reset();
+    }
+
+    // A viewable top-level window of XWayland's with the editor's title; 0 on time-out.
+    Window find_editor_window() override {
+        xw = XOpenDisplay(sway->x_display().c_str());
+        if (!xw) return 0;
+        XSelectInput(xw, DefaultRootWindow(xw), SubstructureNotifyMask);
+        Window found = 0;
+        wait_x(
+            xw,
+            [&] {
+                Window root = 0, parent = 0, *children = nullptr;
+                unsigned count = 0;
+                XQueryTree(xw, DefaultRootWindow(xw), &root, &parent, &children, &count);
+                for (unsigned i = 0; i < count && !found; ++i) {
+                    XWindowAttributes a{};
+                    char* name = nullptr;
+                    if (XGetWindowAttributes(xw, children[i], &a) && a.map_state == IsViewable &&
+                        XFetchName(xw, children[i], &name) && name && WINDOW_TITLE == name)
+                        found = children[i];
+                    if (name) XFree(name);
+                }
+                if (children) XFree(children);
+                return found != 0;
+            },
+            5000);
+        return found;
+    }
+
+    // The drawing area on the test's screen: sway's output there, and the window on XWayland's
+    // root, which is sway's layout; once sway has placed it (it maps it at the root's corner
+    // first), its black picture showing at both corners of that place.
+    Rect area_on_screen() {
+        const Rect out = x->client_area(sway->output());
+        Rect a;
+        for (int tries = 0; tries < 250; ++tries, sleep_ms(20)) {
+            int wx = 0, wy = 0;
+            Window child = 0;
+            XTranslateCoordinates(xw, win, DefaultRootWindow(xw), 0, 0, &wx, &wy, &child);
+            a = {out.x + wx, out.y + wy, 640, 480};
+            if (wx > 0 && x->pixel(a.x, a.y) == 0 && x->pixel(a.x + 639, a.y + 479) == 0) break;
+        }
+        return a;
+    }
+
+    // Until the menu's popup is shown on XWayland, or with false until none is. Shown, it is
+    // awaited on the screen too, its border at its corner (kit/menu.cpp's grey): from then on
+    // sway has the popup's surface under the pointer.
+    bool menu_shown(bool shown, int corner_x = 0, int corner_y = 0) {
+        if (!wait_x(
+                xw, [&] { return (shown_popup_menu(xw) != 0) == shown; }, 5000))
+            return false;
+        constexpr std::uint32_t MENU_BORDER = 0x7A7A7A;
+        for (int tries = 0; shown && tries < 250; ++tries) {
+            if (x->pixel(sx(corner_x), sy(corner_y)) == MENU_BORDER) return true;
+            sleep_ms(20);
+        }
+        return !shown;
+    }
+
+    std::unique_ptr<NestedSway> sway;
+    Display* xw = nullptr;
+};
+
+TEST_F(UnderXWayland, TheFirstPressesOnTheMenuOpenAndChoose) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
+    try {
+        sway = std::make_unique<NestedSway>(*x, 1024, 768, true);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    ASSERT_NO_FATAL_FAILURE(start_editor({"DISPLAY=" + sway->x_display()}));
+    area = area_on_screen();
+    x->click(sx(200), sy(150), 3);
+    ASSERT_TRUE(menu_shown(true, 200, 150)) << "no menu after the first right press; stderr:\n"
+                                            << app->err();
+    // "Save picture", the first entry: its middle, 50 pixels into the menu.
+    x->click(sx(250), sy(150 + 15));
+    EXPECT_TRUE(app->wait_error("\n", 5000)) << "the first left press on the entry chose nothing";
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
+    EXPECT_TRUE(menu_shown(false)) << "the menu stays";
 }
 
 // Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max) where i3
