@@ -136,14 +136,17 @@ std::int32_t elapsed(Time from, Time to) {
                                      static_cast<std::uint32_t>(from));
 }
 
-// An offer stamped for a moment the window saw no longer ago than this. A window manager offers
-// the keyboard for a press or a map at once; a request of no time of its own that comes later
-// (`wmctrl -a`) is stamped with the time of the last event the window manager read, which may
-// be that press.
-bool stamped_for(const X11Moment& m, Time time) {
+// A moment the window saw no longer ago than this. A window manager offers the keyboard for a
+// press or a map at once; a request of no time of its own that comes later (`wmctrl -a`) is
+// stamped with the time of the last event the window manager read, which may be that press's.
+bool just_seen(const X11Moment& m) {
     constexpr auto OFFER_FOLLOWS = std::chrono::milliseconds(500);
-    return m.time != CurrentTime && time != CurrentTime &&
-           std::chrono::steady_clock::now() - m.seen <= OFFER_FOLLOWS;
+    return m.time != CurrentTime && std::chrono::steady_clock::now() - m.seen <= OFFER_FOLLOWS;
+}
+
+// An offer stamped for that moment, which came at once.
+bool stamped_for(const X11Moment& m, Time time) {
+    return just_seen(m) && time != CurrentTime;
 }
 
 // The offer is for a press in the drawing area: the one last seen there (stamped with its
@@ -170,8 +173,12 @@ bool for_press_in_area(X11State& w, Time time) {
 } // namespace
 
 void x11_input_take_focus(X11State& w, Time time) {
-    const bool for_map = stamped_for(w.shown, time) && elapsed(w.shown.time, time) <= 0;
-    if (for_map || for_press_in_area(w, time)) return;
+    // On XWayland the compositor has given the window's surface the keyboard already, and its X
+    // window manager has taken the X focus from every other window: declined, it would be no
+    // window's.
+    const bool for_map =
+        just_seen(w.shown) && elapsed(w.shown.time, time) <= 0 && time != CurrentTime;
+    if (!w.on_xwayland && (for_map || for_press_in_area(w, time))) return;
     XSetInputFocus(w.dpy, w.win, RevertToParent, time);
     // An offer stamped before the keyboard last moved is refused by the server: fluxbox stamps
     // its offers with the time of the last event it read, older than its own moves of the

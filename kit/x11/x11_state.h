@@ -37,8 +37,9 @@ struct X11State {
     int pointer_root_x = 0, pointer_root_y = 0;
     bool keys_down[256] = {}; // a press of a key already down is its repeat
     // Just before the window was mapped, and the last press in the drawing area: an offer of
-    // the keyboard for either is declined.
+    // the keyboard for either is declined, but on XWayland, where the compositor has the say.
     X11Moment shown, last_press;
+    bool on_xwayland = false;
     WakeUp wake;
     // Every Xlib call on the connection after the opening holds it: the window thread, and the
     // drawing threads putting what they drew.

@@ -211,6 +211,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
     }
     Mapping m{d, w.win};
     w.shown = {x11_wm_show_without_focus(d, w.win, map_and_wait, &m), Clock::now()};
+    w.on_xwayland = x11_wm_on_xwayland(d);
     x11_wm_frame_to_place(d, w.win, left, top);
     x11_image_present(w.image, true);
     if (!thread_start_masked(serve, &w, &reason)) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "kit/x11/x11_i3.h"
@@ -290,6 +291,23 @@ Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), voi
     }
     XFlush(x.dpy);
     return before_map;
+}
+
+bool x11_wm_on_xwayland(Display* dpy) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(dpy, "XWAYLAND", &opcode, &event, &error)) return true;
+    if (!XRRQueryExtension(dpy, &event, &error)) return false;
+    XRRScreenResources* r = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
+    bool named = false;
+    for (int i = 0; r && i < r->noutput && !named; ++i) {
+        XRROutputInfo* o = XRRGetOutputInfo(dpy, r, r->outputs[i]);
+        named =
+            o &&
+            std::string_view(o->name, static_cast<std::size_t>(o->nameLen)).starts_with("XWAYLAND");
+        if (o) XRRFreeOutputInfo(o);
+    }
+    if (r) XRRFreeScreenResources(r);
+    return named;
 }
 
 void x11_wm_keep_size(Display* dpy, Window win, int fixed_width, int fixed_height) {

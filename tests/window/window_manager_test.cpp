@@ -833,8 +833,9 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
 }
 
 // The window on sway's XWayland (sway nested in the test's server; XWayland is sway's X server):
-// the first right press on it opens the menu, and the first left press on an entry, made after
-// the pointer came onto the menu in one move, chooses that entry.
+// it has the keyboard where sway gives it, the first right press on it opens the menu, and the
+// first left press on an entry, made after the pointer came onto the menu in one move, chooses
+// that entry.
 class UnderXWayland : public EditorWindow {
   protected:
     void TearDown() override {
@@ -914,6 +915,20 @@ TEST_F(UnderXWayland, TheFirstPressesOnTheMenuOpenAndChoose) {
     }
     ASSERT_NO_FATAL_FAILURE(start_editor({"DISPLAY=" + sway->x_display()}));
     area = area_on_screen();
+    // sway's focus follows the pointer, and its X window manager takes the X focus from every
+    // other window: the window takes the keyboard it is offered, else no window would have it.
+    x->move_pointer(sx(200), sy(150));
+    XSelectInput(xw, win, FocusChangeMask);
+    EXPECT_TRUE(wait_x(
+        xw,
+        [&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(xw, &focus, &revert);
+            return focus == win;
+        },
+        5000))
+        << "the keyboard is with no window";
     x->click(sx(200), sy(150), 3);
     ASSERT_TRUE(menu_shown(true, 200, 150)) << "no menu after the first right press; stderr:\n"
                                             << app->err();
