@@ -64,6 +64,19 @@ const KeyRequest KEY_REQUESTS[] = {
     {"alt+F11, fullscreen", "F11", "fluxbox"},
 };
 
+// A window's frame: its ancestor that is a child of the root.
+Rect frame_of(XServer& x, Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(x.display(), w, &root, &parent, &children, &count) && parent != root) {
+        if (children) XFree(children);
+        children = nullptr;
+        w = parent;
+    }
+    if (children) XFree(children);
+    return x.client_area(w);
+}
+
 // A key typed now goes to that window.
 bool has_keyboard(XServer& x, Window w) {
     bool got = false;
@@ -521,18 +534,8 @@ class PointingSurface : public UnderWindowManager {
             x->display(), [&] { return focused() == w; }, 5000);
     }
 
-    // The frame's outer rectangle: the window's ancestor that is a child of the root.
-    Rect frame() {
-        Window w = win, root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        while (XQueryTree(x->display(), w, &root, &parent, &children, &count) && parent != root) {
-            if (children) XFree(children);
-            children = nullptr;
-            w = parent;
-        }
-        if (children) XFree(children);
-        return x->client_area(w);
-    }
+    // The frame's outer rectangle, whatever the window manager announces.
+    Rect frame() { return frame_of(*x, win); }
 
     // A screen row through the title bar: the middle of the frame's top, as the window manager
     // announces it (i3 announces none: the frame's own top, less its border, is the title bar).
@@ -960,18 +963,8 @@ class UnderI3 : public EditorWindow {
         }
     }
 
-    // The window's frame: its ancestor that is a child of the root (i3 announces no extents).
-    Rect frame() {
-        Window w = win, root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        while (XQueryTree(x->display(), w, &root, &parent, &children, &count) && parent != root) {
-            if (children) XFree(children);
-            children = nullptr;
-            w = parent;
-        }
-        if (children) XFree(children);
-        return x->client_area(w);
-    }
+    // The window's frame (i3 announces no extents).
+    Rect frame() { return frame_of(*x, win); }
 
     std::unique_ptr<WindowManager> wm;
 };
