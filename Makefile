@@ -25,7 +25,7 @@ build:
 run: all
 	@bash scripts/run-editor build/$(PRESET)/velmora work
 
-# Builds everything and runs every test; one line per test, then CTest's summary.
+# Builds everything and runs every test; one line per test, then the failed and skipped ones.
 test: build
 	@bash scripts/run-tests $(PRESET)
 

@@ -9,6 +9,15 @@ install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules install themselves under ../<libexecdir>/velmora, where the program loads them
 # (cmake/VelmoraModule.cmake).
 install(FILES ${PROJECT_SOURCE_DIR}/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The icon at each size the build drew it (kit/icon), and a desktop entry that menus do not list:
+# through it panels and compositors find the icon of the window whose WM_CLASS or app id is
+# "velmora".
+foreach(size ${VELMORA_ICON_SIZES})
+  install(FILES ${VELMORA_ICON_DIR}/hicolor/${size}x${size}/apps/velmora.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/velmora.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/editor-cfg.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
@@ -40,6 +49,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A print server of the machine's own, for printers attached to it; printing through a
 # network's server needs none.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
-# The picture menu's font; fontconfig falls back to another sans-serif font without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
+# The picture menu's font (fontconfig falls back to another sans-serif font without it), and
+# libXcursor, loaded for the X11 window's pointer image (the cursor font's arrow without it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libxcursor1")
 include(CPack)

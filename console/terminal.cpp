@@ -1,7 +1,7 @@
 // The console's terminal settings: the terminal's own, kept from before the first change, and
 // the dialogue's or the key wait's put over them. Every way out gives the terminal's own back:
 // the clean-up registry runs the put-right at exit, at quick_exit and on the ending signals;
-// a stop gives them back here and the continue sets them again.
+// the stops' one handler gives them back before a stop and sets them again at the continue.
 #include "console/terminal.h"
 
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "sys/cleanup_registry.h"
-#include "sys/ending_signals.h"
+#include "sys/stop_signals.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ termios proprias;                         // the terminal's own settings, once k
 volatile std::sig_atomic_t guardadas = 0; // proprias holds them
 volatile std::sig_atomic_t modo = NENHUM; // the settings the dialogue wants now
 volatile std::sig_atomic_t alterado = 0;  // the terminal holds ours
-TakenOver tratadores;
 
 // Settings may be changed by the job in the foreground only; a terminal that is not this
 // process's controlling terminal has no jobs.
@@ -65,25 +64,9 @@ void restaura() {
     errno = erro;
 }
 
-// Stopped with the terminal as it was; the continue sets the dialogue's settings again.
-void suspende(int sinal) {
-    const int erro = errno;
-    restaura();
-    struct sigaction nossa {};
-    sigaction(sinal, nullptr, &nossa);
-    std::signal(sinal, SIG_DFL);
-    sigset_t so_este;
-    sigemptyset(&so_este);
-    sigaddset(&so_este, sinal);
-    pthread_sigmask(SIG_UNBLOCK, &so_este, nullptr);
-    std::raise(sinal); // stops here until SIGCONT
-    sigaction(sinal, &nossa, nullptr);
-    errno = erro;
-}
-
 // Continued: in the foreground now (fg), or still in the background (bg), where the settings
 // wait for a continue in the foreground.
-void continua(int) {
+void continua() {
     aplica(TCSANOW);
 }
 
@@ -93,8 +76,9 @@ void prepara_terminal() {
     if (modo != NENHUM || !isatty(STDIN_FILENO)) return;
     note_put_right(restaura);
     take_over_ending_signals(); // for the whole run: its span never ends
-    take_over_if_default(tratadores, SIGTSTP, suspende, SA_RESTART);
-    take_over_if_default(tratadores, SIGCONT, continua, SA_RESTART);
+    // Stopped with the terminal as it was; the continue sets the dialogue's settings again.
+    note_stop_put_right(restaura, continua);
+    take_over_stop_signals();
     modo = DIALOGO;
     aplica(TCSANOW);
 }

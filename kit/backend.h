@@ -42,9 +42,13 @@ inline void backend_tell(const std::string& words, char* why, size_t why_size) {
 const VelmoraBackend* backends_open(const VelmoraBackend* const* list, size_t count, int left,
                                     int top, const char* title, bool close_ends_process,
                                     std::string* why);
-// The ordered list initwindow tries: the program's (the X11 window, then the Wayland and SDL
-// modules), or the headless window's in the tests, whichever library is linked.
-const VelmoraBackend* const* kit_backends(size_t* count);
+// The ordered list initwindow tries, handed to the core from above: the program's (the X11
+// window, then the Wayland and SDL modules) by the run driver, the headless window's in tests.
+// The core never calls up for it. Without one, no window opens.
+void kit_use_backends(const VelmoraBackend* const* list, size_t count);
+// backends_open over the list handed down (none: no window, and says so).
+const VelmoraBackend* kit_open_listed(int left, int top, const char* title, bool close_ends_process,
+                                      std::string* why);
 // The picture changed: the backend serving now shows it; nothing before an opening.
 void backend_picture_changed();
 // Shows an "Error" box by the first backend of the list that has one and can serve; else

@@ -11,6 +11,11 @@ namespace {
 // The backend serving the window; null before an opening.
 std::atomic<const VelmoraBackend*> serving{nullptr};
 
+// The list handed down, set before the window opens; the count is stored first and the list
+// last, so a list seen has its count.
+std::atomic<size_t> listed_count{0};
+std::atomic<const VelmoraBackend* const*> listed{nullptr};
+
 // One backend's failure as a sentence of the error text.
 std::string failure_of(const VelmoraBackend& b, const char* why) {
     std::string said =
@@ -47,14 +52,27 @@ const VelmoraBackend* backends_open(const VelmoraBackend* const* list, size_t co
     return nullptr;
 }
 
+void kit_use_backends(const VelmoraBackend* const* list, size_t count) {
+    listed.store(nullptr, std::memory_order_release);
+    listed_count.store(count, std::memory_order_release);
+    listed.store(list, std::memory_order_release);
+}
+
+const VelmoraBackend* kit_open_listed(int left, int top, const char* title, bool close_ends_process,
+                                      std::string* why) {
+    const VelmoraBackend* const* list = listed.load(std::memory_order_acquire);
+    return backends_open(list, list ? listed_count.load(std::memory_order_acquire) : 0, left, top,
+                         title, close_ends_process, why);
+}
+
 void backend_picture_changed() {
     if (const VelmoraBackend* b = serving.load(std::memory_order_acquire); b && b->present)
         b->present();
 }
 
 void backend_error_box(const char* title, const char* text) {
-    size_t count = 0;
-    const VelmoraBackend* const* list = kit_backends(&count);
+    const VelmoraBackend* const* list = listed.load(std::memory_order_acquire);
+    const size_t count = list ? listed_count.load(std::memory_order_acquire) : 0;
     for (size_t i = 0; i < count; ++i) {
         const VelmoraBackend& b = *list[i];
         if (!b.error_box) continue;

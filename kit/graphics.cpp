@@ -12,6 +12,7 @@
 #include "kit/mouse.h"
 #include "kit/picture.h"
 #include "sys/early_end.h"
+#include "sys/stop_signals.h"
 
 namespace {
 
@@ -29,13 +30,17 @@ void need_window() {
     end_early();
 }
 
-// Runs one drawing step under the picture's lock, then lets the window show it.
+// Runs one drawing step under the picture's lock, then lets the window show it. A stop waits
+// for the lock to go: the window thread, which lets go of the menu's grabs before a stop, may
+// be waiting for it to repaint.
 template <typename Draw> void draw(Draw step) {
     need_window();
+    stop_hold();
     {
         std::lock_guard<std::mutex> g(picture.lock);
         step(picture);
     }
+    stop_release();
     backend_picture_changed();
 }
 
@@ -68,10 +73,8 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
               std::to_string(width) + " x " + std::to_string(height) + ").";
     } else {
         kit_reset();
-        std::size_t count = 0;
-        const VelmoraBackend* const* list = kit_backends(&count);
-        opened = backends_open(list, count, left, top, title ? title : "Windows BGI", closeflag,
-                               &why) != nullptr;
+        opened =
+            kit_open_listed(left, top, title ? title : "Windows BGI", closeflag, &why) != nullptr;
     }
     if (!opened) {
         backend_error_box("Error", why.empty() ? "The window could not be opened." : why.c_str());

@@ -90,13 +90,34 @@ MenuChange released(InputButton b, unsigned mask, int x, int y, unsigned time_ms
     return MenuChange::none;
 }
 
+bool digit(unsigned long sym) {
+    return sym >= SYM_0 && sym <= SYM_9;
+}
+
 // The letter or digit a key types, in lower case; 0 for any other key.
 int typed(unsigned long sym) {
     if (sym >= SYM_A && sym <= SYM_Z) return static_cast<int>('a' + (sym - SYM_A));
     if (sym >= SYM_UPPER_A && sym <= SYM_UPPER_Z)
         return static_cast<int>('a' + (sym - SYM_UPPER_A));
-    if (sym >= SYM_0 && sym <= SYM_9) return static_cast<int>('0' + (sym - SYM_0));
+    if (digit(sym)) return static_cast<int>('0' + (sym - SYM_0));
     return 0;
+}
+
+// A key press as kit/keys.h takes it: the letter or digit, and the modifiers it counts with.
+struct Chord {
+    int key;
+    unsigned modifiers;
+};
+
+// A chord goes by the letter or digit the key types in the layout in use, as desktop toolkits
+// match their shortcuts. A key that types neither there counts as the digit its Shift level
+// types (the French layouts' top row), Shift then being the way to the digit and not a modifier
+// of the chord; else as the letter the same key types in the first Latin layout (a Cyrillic
+// layout beside a Latin one).
+Chord chord_of(const InputKey& k, unsigned modifiers) {
+    if (const int c = typed(k.sym)) return {c, modifiers};
+    if (digit(k.shifted)) return {typed(k.shifted), modifiers & ~unsigned(KEY_SHIFT)};
+    return {typed(k.latin), modifiers};
 }
 
 } // namespace
@@ -155,25 +176,45 @@ MenuChange input_button(InputButton button, bool down, int x, int y, unsigned ti
         return off_picture ? menu_press(-1, -1, false)
                            : menu_press(x, y, button == InputButton::left);
     }
+    // A menu still waiting for its texts is given up by a press anywhere but a right press on
+    // the picture, which moves it there: the user has gone on, and a menu that came later
+    // would take the next press.
+    if (mask != 0 && (off_picture || button != InputButton::right)) menu_close();
     if (off_picture) return MenuChange::none;
     report(button, true, x, y, time_ms);
     // The right press opens the menu where it is, once it has been reported as every press is.
-    if (button != InputButton::right || !menu_open_at(x, y, false)) return MenuChange::none;
-    buttons.opening_held = true;
-    return MenuChange::opened;
+    if (button != InputButton::right) return MenuChange::none;
+    const MenuChange change = menu_open_at(x, y, false);
+    buttons.opening_held = change == MenuChange::opened;
+    return change;
+}
+
+MenuChange input_menu_ready() {
+    const MenuChange change = menu_ready();
+    // Still held, the right press that asked for it is its opening press.
+    if (change == MenuChange::opened)
+        buttons.opening_held = (buttons.held & mask_of(InputButton::right)) != 0;
+    return change;
 }
 
 MenuChange input_key(const InputKey& key, unsigned modifiers, int x, int y) {
     MenuChange change = MenuChange::none;
-    if (!menu_take_key(menu_key_of_keysym(key.sym), modifiers, x, y, &change))
-        key_report(typed(key.sym), modifiers);
+    if (!menu_take_key(menu_key_of_keysym(key.sym), modifiers, x, y, &change)) {
+        const Chord c = chord_of(key, modifiers);
+        key_report(c.key, c.modifiers);
+    }
     return change;
 }
 
+KeyAction input_key_action(const InputKey& key, unsigned modifiers) {
+    const Chord c = chord_of(key, modifiers);
+    return key_action(c.key, c.modifiers);
+}
+
 MenuChange input_focus_lost() {
-    if (!menu_is_open()) return MenuChange::none;
-    menu_close();
-    return MenuChange::closed;
+    const bool was_open = menu_is_open();
+    menu_close(); // an opening that waits too
+    return was_open ? MenuChange::closed : MenuChange::none;
 }
 
 bool input_buttons_held() {

@@ -4,6 +4,7 @@
 // a report into the click queues, a press the picture menu takes, the menu opened or shut,
 // Ctrl+S. The backend only shows what the answer says.
 #pragma once
+#include "kit/keys.h"
 #include "kit/menu.h"
 
 // The buttons as every window system has them; the wheel's two ways are one report kind.
@@ -15,14 +16,18 @@ enum class InputButton { left, middle, right, wheel_up, wheel_down, other };
 struct InputKey {
     unsigned long sym;     // in the active group, at level 1 (no Shift)
     unsigned long shifted; // the same key in the active group at level 2 (with Shift)
-    unsigned long latin;   // the same key at level 1 of the first group that types a Latin letter
+    // The same key at level 1 of the first group that types a Latin letter there; where no
+    // group of the keyboard types Latin letters (a Cyrillic layout alone), the letter of the
+    // key's place in the US layout, as Qt does.
+    unsigned long latin;
 };
 
 // The one rounding rule from a window pixel to a picture pixel: down, by whole zoom steps, so a
 // point left of or above the picture stays outside it (-1 and less).
 int input_picture_coord(int window_pixel, int zoom);
 
-// The window has just opened: no button held, the menu shut.
+// The window has just opened, or the process is about to stop with nothing held: no button
+// held, the menu shut.
 void input_reset();
 
 // Each returns what the picture menu needs from the backend: nothing, to be shown (opened),
@@ -35,8 +40,15 @@ MenuChange input_button(InputButton button, bool down, int x, int y, unsigned ti
 // A key press (not its release, not a repeat), with the KEY_* modifiers held (kit/keys.h) and
 // the pointer's picture point as it comes with the key.
 MenuChange input_key(const InputKey& key, unsigned modifiers, int x, int y);
-// The keyboard went to another window outside a grab: an open menu shuts.
+// What a key press asks for, as input_key does it when the menu does not take the key: the
+// chord by the key's symbol, else by the digit of its Shift level, else by its Latin letter.
+KeyAction input_key_action(const InputKey& key, unsigned modifiers);
+// The keyboard went to another window outside a grab: an open menu shuts, and one that waits
+// for its texts is given up.
 MenuChange input_focus_lost();
+// The backend was asked to present (from another thread, kit/backend.h), on its window thread:
+// a menu whose texts have come opens now where it was asked for (opened), else none.
+MenuChange input_menu_ready();
 // Some button the core was told of is still down: a backend that holds the pointer for the
 // menu lets it go only once the menu is shut and this is false.
 bool input_buttons_held();

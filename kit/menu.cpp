@@ -1,16 +1,23 @@
 // The picture menu's rules and its image. Its entries save the picture (as Ctrl+S does) and
 // print it at one of three widths; what they do is asked of the saver and of printing, which
-// go on beside the window.
+// go on beside the window. Its texts are rendered on a worker of their own: the first time,
+// the font module and fontconfig may take seconds (a cache of thousands of fonts built), and
+// the window thread goes on serving the window meanwhile.
 #include "kit/menu.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
+#include "kit/backend.h"
 #include "kit/keys.h"
 #include "kit/menu_font.h"
 #include "kit/picture.h"
 #include "kit/print.h"
+#include "kit/serial_worker.h"
 
 const MenuEntryText MENU_TEXTS[MENU_ENTRIES] = {{"Save picture", "(Ctrl+S)"},
                                                 {"Print small", "(Ctrl+1)"},
@@ -19,16 +26,26 @@ const MenuEntryText MENU_TEXTS[MENU_ENTRIES] = {{"Save picture", "(Ctrl+S)"},
 
 // ---- The model ----
 
-void MenuModel::open(int x, int y, int width, int lit) {
+namespace {
+
+// Where a menu `size` long starts on one axis, opening at `at` inside [low, high).
+int place(int at, int size, int low, int high) {
+    if (at >= low && at + size <= high) return at;        // after the point
+    if (at - size >= low && at <= high) return at - size; // flipped before it
+    return std::max(low, std::min(at, high - size));      // shifted until it fits
+}
+
+} // namespace
+
+void MenuModel::open(int x, int y, int width, int lit, const MenuBounds& within) {
+    const bool empty = within.width <= 0 || within.height <= 0;
+    const MenuBounds b = empty ? MenuBounds{0, 0, PICTURE_W, PICTURE_H} : within;
     width_ = std::clamp(width, MIN_WIDTH, PICTURE_W);
-    const int h = height();
-    // Right of and below the point where it fits, as desktop menus open; else flipped.
-    x_ = x + width_ <= PICTURE_W ? x : x - width_;
-    y_ = y + h <= PICTURE_H ? y : y - h;
-    x_ = std::clamp(x_, 0, PICTURE_W - width_);
-    y_ = std::clamp(y_, 0, PICTURE_H - h);
+    x_ = place(x, width_, b.x, b.x + b.width);
+    y_ = place(y, height(), b.y, b.y + b.height);
     lit_ = lit >= 0 && lit < MENU_ENTRIES ? lit : -1;
     open_ = true;
+    under_pointer_ = entry_at(x, y);
 }
 
 int MenuModel::row_top(int entry) {
@@ -97,6 +114,8 @@ MenuModel::Outcome MenuModel::hover(int x, int y) {
     Outcome o;
     if (!open_) return o;
     const int e = entry_at(x, y);
+    if (e == under_pointer_) return o;
+    under_pointer_ = e;
     o.redraw = e != lit_;
     lit_ = e;
     return o;
@@ -113,12 +132,34 @@ constexpr int CHORD_GAP = 28; // at least this between an entry's words and its 
 constexpr std::uint32_t BACKGROUND = 0xF5F5F5, BORDER = 0x7A7A7A, TEXT = 0x202020, CHORD = 0x6A6A6A,
                         LIT = 0x3465A4, LIT_TEXT = 0xFFFFFF, LIT_CHORD = 0xDCE4F0, RULE = 0xCFCFCF;
 
+// Every entry's words at one zoom.
+struct Texts {
+    int zoom = 0; // 0 for none
+    std::array<MenuText, MENU_ENTRIES> labels, chords;
+};
+
+// An opening asked for whose texts are being rendered.
+struct Pending {
+    bool any = false;
+    int x = 0, y = 0;
+    bool by_key = false;
+};
+
+// The window thread's menu, and what the worker hands it.
 struct Menu {
     MenuModel model;
     int zoom = 1;
-    int texts_zoom = 0; // the zoom the texts were rendered at; 0 for none yet
-    MenuText labels[MENU_ENTRIES], chords[MENU_ENTRIES];
+    MenuBoundsAt bounds = nullptr; // the backend's, asked at each opening
+    void* bounds_context = nullptr;
+    Texts texts;                      // rendered at texts.zoom
     std::vector<std::uint32_t> image; // the model's box at zoom, drawn after every change
+    Pending pending;
+    int rendering = 0; // the zoom the worker renders at now; 0 for none
+    // From the worker: texts rendered (or why none could be), once `arrived` is set.
+    std::mutex lock;
+    std::atomic<bool> arrived{false};
+    bool rendered = false;
+    Texts fresh;
 };
 
 Menu& menu() {
@@ -126,22 +167,63 @@ Menu& menu() {
     return m;
 }
 
-bool render_texts(Menu& m, std::string* why) {
-    if (m.texts_zoom == m.zoom) return true;
+// The worker renders; the font module is used from this one thread.
+SerialWorker& font_worker() {
+    static SerialWorker& w = *new SerialWorker;
+    return w;
+}
+
+bool render_texts(int zoom, Texts* t, std::string* why) {
     for (int e = 0; e < MENU_ENTRIES; ++e)
-        if (!menu_font_text(MENU_TEXTS[e].label, TEXT_PX * m.zoom, &m.labels[e], why) ||
-            !menu_font_text(MENU_TEXTS[e].chord, TEXT_PX * m.zoom, &m.chords[e], why))
+        if (!menu_font_text(MENU_TEXTS[e].label, TEXT_PX * zoom, &t->labels[e], why) ||
+            !menu_font_text(MENU_TEXTS[e].chord, TEXT_PX * zoom, &t->chords[e], why))
             return false;
-    m.texts_zoom = m.zoom;
+    t->zoom = zoom;
     return true;
+}
+
+void say_not_shown(const std::string& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Picture menu not shown: %s\n", why.c_str());
+}
+
+// On the worker: the texts at zoom, handed to the window thread, which the backend serving the
+// window is asked to look at (menu_ready) by a present.
+void render_for(int zoom) {
+    Menu& m = menu();
+    Texts t;
+    std::string why;
+    const bool ok = render_texts(zoom, &t, &why);
+    if (!ok) say_not_shown(why);
+    {
+        std::lock_guard<std::mutex> g(m.lock);
+        m.rendered = ok;
+        m.fresh = std::move(t);
+        m.arrived.store(true, std::memory_order_release);
+    }
+    backend_picture_changed();
+}
+
+// Asks the worker for the texts at the menu's zoom, unless it renders them already.
+void ask_for_texts(Menu& m) {
+    if (m.rendering == m.zoom) return;
+    if (m.rendering != 0) return; // what it renders now comes first; menu_ready asks again
+    std::string why;
+    const int zoom = m.zoom;
+    if (!font_worker().ask([zoom] { render_for(zoom); }, &why)) {
+        m.pending = {};
+        say_not_shown("no thread to render its text: " + why);
+        return;
+    }
+    m.rendering = zoom;
 }
 
 // The width the texts need, in picture pixels.
 int needed_width(const Menu& m) {
     int label = 0, chord = 0;
     for (int e = 0; e < MENU_ENTRIES; ++e) {
-        label = std::max(label, m.labels[e].width);
-        chord = std::max(chord, m.chords[e].width);
+        label = std::max(label, m.texts.labels[e].width);
+        chord = std::max(chord, m.texts.chords[e].width);
     }
     const int z = m.zoom;
     return (label + chord + z - 1) / z + CHORD_GAP + 2 * INSET;
@@ -188,8 +270,8 @@ void draw(Menu& m) {
         const int top = MenuModel::row_top(e) * z;
         const bool lit = e == m.model.lit();
         if (lit) fill(m, z, top, w - 2 * z, MenuModel::ROW * z, LIT);
-        const MenuText& label = m.labels[e];
-        const MenuText& chord = m.chords[e];
+        const MenuText& label = m.texts.labels[e];
+        const MenuText& chord = m.texts.chords[e];
         const int text_top = top + (MenuModel::ROW * z - label.height) / 2;
         put_text(m, label, INSET * z, text_top, lit ? LIT_TEXT : TEXT);
         put_text(m, chord, w - INSET * z - chord.width, text_top, lit ? LIT_CHORD : CHORD);
@@ -228,26 +310,75 @@ void menu_use_zoom(int zoom) {
     menu().zoom = std::clamp(zoom, 1, 8);
 }
 
-bool menu_open_at(int x, int y, bool by_key) {
+void menu_use_bounds(MenuBoundsAt bounds, void* context) {
     Menu& m = menu();
-    std::string why;
-    if (!render_texts(m, &why)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "Picture menu not shown: %s\n", why.c_str());
-        return false;
+    m.bounds = bounds;
+    m.bounds_context = context;
+}
+
+namespace {
+
+MenuChange open_now(Menu& m, int x, int y, bool by_key) {
+    m.pending = {};
+    if (by_key) {
+        x = std::clamp(x, 0, PICTURE_W - 1);
+        y = std::clamp(y, 0, PICTURE_H - 1);
     }
+    const MenuBounds within = m.bounds ? m.bounds(m.bounds_context, x, y) : MenuBounds{};
     // A menu opened from the keyboard has its first entry lit, for Return to choose.
-    m.model.open(x, y, needed_width(m), by_key ? 0 : -1);
+    m.model.open(x, y, needed_width(m), by_key ? 0 : -1, within);
     draw(m);
-    return true;
+    return MenuChange::opened;
+}
+
+} // namespace
+
+MenuChange menu_open_at(int x, int y, bool by_key) {
+    Menu& m = menu();
+    if (m.texts.zoom == m.zoom) return open_now(m, x, y, by_key);
+    m.pending = {true, x, y, by_key};
+    ask_for_texts(m);
+    return MenuChange::none;
 }
 
 bool menu_is_open() {
     return menu().model.is_open();
 }
 
+bool menu_is_pending() {
+    return menu().pending.any;
+}
+
+bool menu_ready_to_open() {
+    return menu().arrived.load(std::memory_order_acquire);
+}
+
+MenuChange menu_ready() {
+    Menu& m = menu();
+    if (!m.arrived.load(std::memory_order_acquire)) return MenuChange::none;
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> g(m.lock);
+        m.arrived.store(false, std::memory_order_relaxed);
+        ok = m.rendered;
+        if (ok) m.texts = std::move(m.fresh);
+    }
+    m.rendering = 0;
+    if (!ok) { // said on stderr by the worker
+        m.pending = {};
+        return MenuChange::none;
+    }
+    if (!m.pending.any || m.model.is_open()) return MenuChange::none;
+    if (m.texts.zoom != m.zoom) { // the zoom changed meanwhile: its own texts
+        ask_for_texts(m);
+        return MenuChange::none;
+    }
+    return open_now(m, m.pending.x, m.pending.y, m.pending.by_key);
+}
+
 void menu_close() {
     Menu& m = menu();
+    m.pending = {};
     m.model.close();
     m.image.clear();
 }
@@ -261,8 +392,10 @@ bool menu_take_key(MenuKey k, unsigned modifiers, int x, int y, MenuChange* chan
     }
     const bool opens = (k == MenuKey::menu && (modifiers & ~unsigned(KEY_SHIFT)) == 0) ||
                        (k == MenuKey::f10 && modifiers == KEY_SHIFT);
+    // Escape gives up an opening that waits for its texts; the key goes on as any key would.
+    if (k == MenuKey::close) m.pending = {};
     if (!opens) return false;
-    if (menu_open_at(x, y, true)) *change = MenuChange::opened;
+    *change = menu_open_at(x, y, true);
     return true;
 }
 

@@ -11,5 +11,6 @@ struct MenuText {
 };
 
 // UTF-8 text at pixel_size as coverage; false with *why when the module or a font cannot be
-// had. One thread at a time (the window thread).
+// had. One thread at a time: the menu's own worker (kit/menu.cpp), never the window thread,
+// since the first call may wait seconds on fontconfig.
 bool menu_font_text(const char* utf8, int pixel_size, MenuText* text, std::string* why);

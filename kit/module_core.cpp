@@ -41,6 +41,10 @@ int focus_lost() {
     return int(input_focus_lost());
 }
 
+int menu_ready() {
+    return int(input_menu_ready());
+}
+
 void with_picture(void (*use)(void* context, const uint32_t* pixels, VelmoraBox changed),
                   void* context) {
     Picture& p = kit_picture();
@@ -65,6 +69,7 @@ const VelmoraCore CORE = {
     .button = button,
     .key = key,
     .focus_lost = focus_lost,
+    .menu_ready = menu_ready,
     .with_picture = with_picture,
     .menu_image = menu_image_now,
     .menu_use_zoom = menu_use_zoom,

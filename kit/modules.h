@@ -11,7 +11,7 @@
 
 #include "kit/backend.h"
 
-#define VELMORA_MODULE_VERSION 2 /* raised with every change to a table below */
+#define VELMORA_MODULE_VERSION 3 /* raised with every change to a table below */
 
 extern "C" {
 
@@ -64,6 +64,9 @@ struct VelmoraCore {
     int (*button)(int button, int down, int x, int y, unsigned time_ms, int off_picture);
     int (*key)(const struct VelmoraKey* key, unsigned modifiers, int x, int y);
     int (*focus_lost)(void);
+    /* When the module presents on its window thread after a present() asked from elsewhere: a
+     * menu whose texts have come (they are rendered off the window thread) opens now. */
+    int (*menu_ready)(void);
     /* Runs use() under the picture's lock with its 640 x 480 pixels (rows of 640) and the box
      * drawn in since the last call, which it forgets. */
     void (*with_picture)(void (*use)(void* context, const uint32_t* pixels,

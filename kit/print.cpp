@@ -30,7 +30,7 @@ void print_copy(const std::vector<std::uint32_t>& pixels, PrintWidth width) {
     std::string why;
     const VelmoraPrint* print = print_module(&why);
     if (!print) {
-        std::fprintf(stderr, "Picture not printed: the printing module could not be loaded (%s)\n",
+        std::fprintf(stderr, "Picture not printed: the printing module could not be loaded: %s\n",
                      why.c_str());
         return;
     }

@@ -6,6 +6,7 @@
 #include "console/terminal.h"
 #include "drawing_file/salva_prim.h"
 #include "editor/command_loop.h"
+#include "kit/program_backends.h"
 #include "run/config.h"
 #include "run/run_globals.h"
 #include "sys/process_footing.h"
@@ -38,6 +39,7 @@ void cria_tabela() {
 int main() {
     prepare_process();
     prepara_terminal();
+    use_program_backends(); // the window systems the editor's window may open on
     std::printf(">> Velmora v1.0 <<\n");
     std::printf("\n");
     std::printf("Lendo Arquivo de Configuracao...\n");

@@ -7,9 +7,13 @@
 #include <string>
 
 // The address of `symbol` in the module file `file` (a bare name such as "velmora-print.so"),
-// loaded now and kept loaded; nullptr with *why (for each place tried, why not). A file, or a
-// directory holding it, that anyone but root and this user could have written is refused.
-void* program_module_symbol(const char* file, const char* symbol, std::string* why);
+// loaded now and kept loaded; nullptr with *why, a sentence that begins with the file's path (or
+// its name, where it is in neither place). The first of the two places that has the file is the
+// one: the file there loads or is refused, and is not passed over for the other. A file, a link
+// to one, or a directory holding either, that anyone but root and this user could have written
+// is refused before anything of it runs. *path, when given, is the file found ("" for none).
+void* program_module_symbol(const char* file, const char* symbol, std::string* why,
+                            std::string* path = nullptr);
 // The same, from the one directory dir.
 void* module_symbol_in(const std::string& dir, const char* file, const char* symbol,
                        std::string* why);
@@ -17,7 +21,8 @@ void* module_symbol_in(const std::string& dir, const char* file, const char* sym
 std::string module_file_of(const char* entry);
 
 // A module's entry, typed by its declaration, from its file: a change to the declaration fails to
-// build at each call and in the module that defines it. Null with *why.
-#define module_entry(entry, why)                                                                   \
-    reinterpret_cast<decltype(&(entry))>(                                                          \
-        program_module_symbol(module_file_of(#entry).c_str(), #entry, (why)))
+// build at each call and in the module that defines it. Null with *why; *path (optional) is the
+// file found.
+#define module_entry(entry, why, ...)                                                              \
+    reinterpret_cast<decltype(&(entry))>(program_module_symbol(                                    \
+        module_file_of(#entry).c_str(), #entry, (why)__VA_OPT__(, ) __VA_ARGS__))

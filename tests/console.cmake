@@ -7,4 +7,4 @@ add_executable(test_console console/token_reader_test.cpp console/pause_test.cpp
 target_link_libraries(test_console PRIVATE velmora_console test_support GTest::gtest_main)
 target_compile_definitions(test_console PRIVATE PAUSE_PROBE_BIN="$<TARGET_FILE:pause_probe>")
 add_dependencies(test_console pause_probe)
-gtest_discover_tests(test_console DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+velmora_gtest(test_console)

@@ -11,4 +11,4 @@ target_link_libraries(test_drawing_file PRIVATE velmora_drawing_file velmora_run
   GTest::gtest_main Threads::Threads)
 target_compile_definitions(test_drawing_file PRIVATE SAVE_PROBE_BIN="$<TARGET_FILE:save_probe>")
 add_dependencies(test_drawing_file save_probe)
-gtest_discover_tests(test_drawing_file DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+velmora_gtest(test_drawing_file)

@@ -2,4 +2,4 @@
 add_executable(test_editor editor/editor_session.cpp editor/command_loop_test.cpp)
 target_link_libraries(test_editor PRIVATE velmora_editor velmora_run_globals test_mouse_player
   velmora_kit_headless test_support GTest::gtest_main)
-gtest_discover_tests(test_editor DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+velmora_gtest(test_editor)

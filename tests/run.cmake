@@ -4,4 +4,4 @@ add_executable(test_run run/config_test.cpp run/process_test.cpp run/environment
 target_link_libraries(test_run PRIVATE velmora_config test_faults GTest::gtest_main)
 target_compile_definitions(test_run PRIVATE VELMORA_BIN="$<TARGET_FILE:velmora>")
 add_dependencies(test_run velmora)
-gtest_discover_tests(test_run DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+velmora_gtest(test_run)

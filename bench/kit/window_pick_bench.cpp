@@ -12,6 +12,7 @@
 #include "editor/picking.h"
 #include "kit/graphics.h"
 #include "kit/mouse.h"
+#include "kit/program_backends.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -40,6 +41,7 @@ void BM_WindowPickWaiting(benchmark::State& state) {
         state.SkipWithError("no display and no Xvfb");
         return;
     }
+    use_program_backends();
     if (initwindow(640, 480) != 0) {
         state.SkipWithError("the window did not open");
         return;

@@ -16,3 +16,5 @@ bool headless_await_pick(int timeout_ms); // until a pick waits that no headless
 // returns false leaves that pick to wait as without one.
 void headless_answer_picks(bool (*source)(unsigned k, int* x, int* y));
 std::uint32_t headless_pixel(int x, int y); // 0x00RRGGBB of the picture
+unsigned headless_presents(); // how many presents were asked for, once the window is open
+bool headless_await_present(unsigned after, int timeout_ms); // until presents() > after

@@ -38,6 +38,9 @@ struct Headless {
     unsigned answered_waits = 0;
     bool (*pick_source)(unsigned, int*, int*) = nullptr;
     unsigned picks_answered = 0;
+    // The presents asked for, from any thread (the menu's texts come so).
+    std::condition_variable presented;
+    unsigned presents = 0;
 };
 
 // Never destroyed: a test's thread may still click while exit runs.
@@ -63,11 +66,11 @@ void click_locked(Headless& s, int x, int y) {
     post_locked(s, WM_LBUTTONUP, x, y, t + 1);
 }
 
-int can_serve() {
+int headless_can_serve() {
     return 1;
 }
 
-int open(int, int, const char*, int, char* why, size_t why_size) {
+int headless_open(int, int, const char*, int, char* why, size_t why_size) {
     Headless& s = h();
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.fail_next) return 1;
@@ -76,21 +79,25 @@ int open(int, int, const char*, int, char* why, size_t why_size) {
     return 0;
 }
 
-void present() {}
+void headless_present() {
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    ++s.presents;
+    s.presented.notify_all();
+}
 
-void error_box(const char* title, const char* text) {
+void headless_error_box(const char* title, const char* text) {
     std::fprintf(stderr, "%s: %s\n", title, text);
 }
 
-const VelmoraBackend HEADLESS = {"headless", can_serve, open, present, error_box};
+const VelmoraBackend HEADLESS = {"headless", headless_can_serve, headless_open, headless_present,
+                                 headless_error_box};
 const VelmoraBackend* const LIST[] = {&HEADLESS};
 
-} // namespace
+// A test's process has the headless window from its start, before any test or fixture runs.
+const bool listed = (kit_use_backends(LIST, 1), true);
 
-const VelmoraBackend* const* kit_backends(size_t* count) {
-    *count = 1;
-    return LIST;
-}
+} // namespace
 
 // The core's wait, as linked into a test (-Wl,--wrap): a wait about to block is counted, or a
 // pick is answered from the test's source on the picking thread, before the core's own wait.
@@ -187,4 +194,17 @@ std::uint32_t headless_pixel(int x, int y) {
     Picture& p = kit_picture();
     std::lock_guard<std::mutex> g(p.lock);
     return p.pixels[y][x];
+}
+
+unsigned headless_presents() {
+    Headless& s = h();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.presents;
+}
+
+bool headless_await_present(unsigned after, int timeout_ms) {
+    Headless& s = h();
+    std::unique_lock<std::mutex> g(s.lock);
+    return s.presented.wait_for(g, std::chrono::milliseconds(timeout_ms),
+                                [&] { return s.presents > after; });
 }

@@ -70,6 +70,7 @@ std::string open_window(SdlWindow& w) {
             SDL_Delay(100); // the event queue failed: try again later rather than spin
         } else if (e.type == w.repaint_event.load()) {
             w.repaint_pending.store(false); // drawing from now on asks for a fresh repaint
+            w.core->menu_ready();           // the menu opens once its texts have come
             present_picture(w, false);
         } else {
             sdl_on_event(w, e);

@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kit/sdl/window_sdl_start.h"
+#include "kit/wayland_socket.h"
 
 namespace {
 
@@ -16,6 +19,19 @@ void set_hints() {
     // A press that brings the window to the front is a press like any other; without this SDL
     // drops a press that comes within 10 ms of the window gaining the focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Where no Wayland socket is named, SDL's Wayland driver can find no compositor, and
+    // libwayland would say so on stderr ("XDG_RUNTIME_DIR is invalid or not set"): SDL tries
+    // its other drivers alone. A driver the user names is theirs.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((asked && *asked) || wayland_socket_named()) return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || std::strcmp(name, "wayland") == 0) continue;
+        if (!others.empty()) others += ',';
+        others += name;
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
 }
 
 } // namespace

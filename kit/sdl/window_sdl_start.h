@@ -19,4 +19,5 @@ class SparedStart {
     void set(Saved& s, const char* name, const char* value);
     static void restore(const Saved& s);
     Saved compose_, bus_;
+    int compose_fd_ = -1; // the table of no sequences XCOMPOSEFILE names meanwhile
 };

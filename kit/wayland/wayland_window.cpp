@@ -22,6 +22,7 @@
 #include "kit/picture.h"
 #include "kit/wayland/wayland_state.h"
 #include "kit/wayland/xdg-shell-client-protocol.h"
+#include "kit/wayland_socket.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ WaylandWindow& w = *new WaylandWindow;
 void drop_message(const char*, va_list) {}
 
 const char* display_name() {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    return name && *name ? name : "wayland-0";
+    return wayland_display_name();
 }
 
 // As on X11: one line on stderr, written without waiting for stderr or its lock, then status 0.
@@ -299,8 +299,12 @@ void after_sleep(void*, short revents, bool woken) {
         wl_display_cancel_read(d);
     }
     if (wl_display_dispatch_pending(d) < 0) display_lost();
-    if (woken) w.repaint_pending.store(false); // drawing from now on asks for a fresh repaint
-    if (woken || w.picture.owed) show();       // after the frame callback or a buffer's release too
+    if (woken) {
+        w.repaint_pending.store(false); // drawing from now on asks for a fresh repaint
+        // A present asked from elsewhere may bring the menu's texts: it opens now.
+        if (w.core->menu_ready() != VELMORA_MENU_NONE) shm_picture_menu_changed(w.picture);
+    }
+    if (woken || w.picture.owed) show(); // after the frame callback or a buffer's release too
     if (!w.trouble.empty()) {
         std::fprintf(stderr, "velmora: %s\n", w.trouble.c_str());
         w.trouble.clear();
@@ -318,12 +322,6 @@ void window_thread(void*) {
     serve_loop(wl_display_get_fd(w.display), w.wake, {nullptr, before_sleep, after_sleep});
 }
 
-// A socket file there, of the name given (absolute, or under XDG_RUNTIME_DIR).
-bool socket_at(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
 } // namespace
 
 void wayland_use_core(const VelmoraCore& core) {
@@ -331,12 +329,7 @@ void wayland_use_core(const VelmoraCore& core) {
 }
 
 int wayland_can_serve() {
-    const char* handed = std::getenv("WAYLAND_SOCKET"); // a connection made for us
-    if (handed && *handed) return 1;
-    const std::string name = display_name();
-    if (name[0] == '/') return socket_at(name);
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime && socket_at(std::string(runtime) + "/" + name);
+    return wayland_socket_named() ? 1 : 0;
 }
 
 int wayland_open(int, int, const char* title, int close_ends_process, char* why,

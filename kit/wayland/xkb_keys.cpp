@@ -2,6 +2,9 @@
 // keymap by group and level, whatever modifiers are held, so that a chord works on any layout.
 #include "kit/wayland/xkb_keys.h"
 
+#include <cstring>
+
+#include "kit/key_places.h"
 #include "kit/keys.h"
 
 namespace {
@@ -15,6 +18,15 @@ unsigned long sym_at(xkb_keymap* keymap, xkb_keycode_t key, xkb_layout_index_t g
 
 bool latin_letter(unsigned long sym) {
     return (sym >= XKB_KEY_a && sym <= XKB_KEY_z) || (sym >= XKB_KEY_A && sym <= XKB_KEY_Z);
+}
+
+// Some key of the keymap types a Latin letter in some group.
+bool types_latin(xkb_keymap* keymap) {
+    for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= xkb_keymap_max_keycode(keymap);
+         ++key)
+        for (xkb_layout_index_t g = 0; g < xkb_keymap_num_layouts_for_key(keymap, key); ++g)
+            if (latin_letter(sym_at(keymap, key, g, 0))) return true;
+    return false;
 }
 
 // xkbcommon's modifiers and the core's.
@@ -40,6 +52,10 @@ VelmoraKey xkb_key(xkb_state* keys, xkb_keycode_t key) {
     const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, key);
     for (xkb_layout_index_t g = 0; g < groups && k.latin == 0; ++g)
         if (const unsigned long sym = sym_at(keymap, key, g, 0); latin_letter(sym)) k.latin = sym;
+    // No layout types Latin letters (a Cyrillic one alone): the US layout's letter at the place.
+    if (k.latin == 0 && !latin_letter(k.sym) && !types_latin(keymap))
+        if (const char* name = xkb_keymap_key_get_name(keymap, key))
+            k.latin = us_letter_at(name, std::strlen(name));
     return k;
 }
 

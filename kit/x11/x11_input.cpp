@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kit/input.h"
+#include "kit/key_places.h"
 #include "kit/keys.h"
 #include "kit/picture.h"
 #include "kit/x11/x11_menu_popup.h"
@@ -41,18 +42,6 @@ bool in_area(const X11State& w, int x, int y) {
     return x >= 0 && y >= 0 && x < PICTURE_W * w.zoom && y < PICTURE_H * w.zoom;
 }
 
-// What an input did to the menu, shown. A menu that opens takes the pointer: where the pointer
-// is from then on is what its motions tell, from where it is now (the Menu key may open the menu
-// with the pointer beyond the window, where no motion was told).
-void show(X11State& w, MenuChange change) {
-    x11_menu_popup_changed(w, change);
-    if (change != MenuChange::opened || !w.popup.grabbed) return;
-    Window root = None, child = None;
-    int x = 0, y = 0;
-    unsigned mask = 0;
-    XQueryPointer(w.dpy, w.win, &root, &child, &w.pointer_root_x, &w.pointer_root_y, &x, &y, &mask);
-}
-
 // Pointer events come at the picture window's coordinates: its own, and while it holds the
 // pointer (a press's implicit grab, the menu's grab) from anywhere on the screen.
 void on_button(X11State& w, XButtonEvent e) {
@@ -70,8 +59,8 @@ void on_button(X11State& w, XButtonEvent e) {
     w.pointer_root_x = e.x_root;
     w.pointer_root_y = e.y_root;
     if (down && in_area(w, e.x, e.y)) w.last_press = {e.time, std::chrono::steady_clock::now()};
-    show(w, input_button(button_of(e.button), down, coord(w, e.x), coord(w, e.y),
-                         static_cast<unsigned>(e.time)));
+    x11_input_menu_changed(w, input_button(button_of(e.button), down, coord(w, e.x), coord(w, e.y),
+                                           static_cast<unsigned>(e.time)));
     if (!down) x11_menu_popup_let_go(w);
 }
 
@@ -79,18 +68,58 @@ bool latin_letter(KeySym s) {
     return (s >= XK_a && s <= XK_z) || (s >= XK_A && s <= XK_Z);
 }
 
+// The key's symbol in a group with only these modifiers held: at the level they choose by the
+// key's type, in the group the keyboard wraps a group the key lacks to (the digits of "us,ru"
+// have one group only).
+KeySym symbol(Display* dpy, KeyCode code, int group, unsigned mods) {
+    KeySym s = NoSymbol;
+    unsigned consumed = 0;
+    if (!XkbLookupKeySym(dpy, code, XkbBuildCoreState(mods, group), &consumed, &s)) return NoSymbol;
+    return s;
+}
+
+// Some key of the keyboard types a Latin letter in some group.
+bool types_latin(Display* dpy) {
+    int min = 0, max = 0;
+    XDisplayKeycodes(dpy, &min, &max);
+    for (int code = min; code <= max; ++code)
+        for (int g = 0; g < XkbNumKbdGroups; ++g)
+            if (latin_letter(XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(code), g, 0)))
+                return true;
+    return false;
+}
+
+// The US layout's letter at the key's place, by the key's XKB name.
+KeySym us_letter(Display* dpy, KeyCode code) {
+    XkbDescPtr xkb = XkbGetMap(dpy, 0, XkbUseCoreKbd);
+    if (!xkb) return NoSymbol;
+    KeySym s = NoSymbol;
+    if (XkbGetNames(dpy, XkbKeyNamesMask, xkb) == Success && xkb->names && xkb->names->keys &&
+        code >= xkb->min_key_code && code <= xkb->max_key_code) {
+        const char* name = xkb->names->keys[code].name; // XkbKeyNameLength characters, no NUL
+        std::size_t length = 0;
+        while (length < XkbKeyNameLength && name[length])
+            ++length;
+        s = us_letter_at(name, length);
+    }
+    XkbFreeKeyboard(xkb, 0, True);
+    return s;
+}
+
 // The key's symbol in the active group at levels 1 and 2, and at level 1 of the first group
-// that types a Latin letter there.
+// that types a Latin letter there; where no group of the keyboard types Latin letters at all,
+// the US layout's letter at its place, as Qt matches its shortcuts.
 InputKey key_of(Display* dpy, XKeyEvent& e) {
     const auto code = static_cast<KeyCode>(e.keycode);
-    const unsigned group = XkbGroupForCoreState(e.state);
-    InputKey k{XkbKeycodeToKeysym(dpy, code, int(group), 0),
-               XkbKeycodeToKeysym(dpy, code, int(group), 1), NoSymbol};
+    const auto group = static_cast<int>(XkbGroupForCoreState(e.state));
+    InputKey k{symbol(dpy, code, group, 0), symbol(dpy, code, group, ShiftMask), NoSymbol};
     if (k.sym == NoSymbol) k.sym = XLookupKeysym(&e, 0); // a server without the extension
     for (int g = 0; g < XkbNumKbdGroups && k.latin == NoSymbol; ++g) {
         const KeySym s = XkbKeycodeToKeysym(dpy, code, g, 0);
         if (latin_letter(s)) k.latin = s;
     }
+    if (k.latin == NoSymbol && !latin_letter(k.sym) && !types_latin(dpy))
+        k.latin = us_letter(dpy, code);
     return k;
 }
 
@@ -112,7 +141,8 @@ void on_key(X11State& w, XKeyEvent& e) {
     if (down) return; // held: the key's repeat
     down = true;
     // The pointer's place comes with the key.
-    show(w, input_key(key_of(w.dpy, e), modifiers_of(e.state), coord(w, e.x), coord(w, e.y)));
+    x11_input_menu_changed(
+        w, input_key(key_of(w.dpy, e), modifiers_of(e.state), coord(w, e.x), coord(w, e.y)));
 }
 
 // Looks through Xlib's queue for a press in the drawing area, taking nothing from it.
@@ -172,6 +202,18 @@ bool for_press_in_area(X11State& w, Time time) {
 
 } // namespace
 
+void x11_input_menu_changed(X11State& w, MenuChange change) {
+    x11_menu_popup_changed(w, change);
+    // A menu that opens holds the pointer: where the pointer is from then on is what its motions
+    // tell, from where it is now (the Menu key may open the menu with the pointer beyond the
+    // window, where no motion was told).
+    if (change != MenuChange::opened || !w.popup.grabbed) return;
+    Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(w.dpy, w.win, &root, &child, &w.pointer_root_x, &w.pointer_root_y, &x, &y, &mask);
+}
+
 void x11_input_take_focus(X11State& w, Time time) {
     // On XWayland the compositor has given the window's surface the keyboard already, and its X
     // window manager has taken the X focus from every other window: declined, it would be no
@@ -195,8 +237,9 @@ void x11_input_event(X11State& w, XEvent& e) {
     case MotionNotify:
         w.pointer_root_x = e.xmotion.x_root;
         w.pointer_root_y = e.xmotion.y_root;
-        return show(w, input_pointer_moved(coord(w, e.xmotion.x), coord(w, e.xmotion.y),
-                                           static_cast<unsigned>(e.xmotion.time)));
+        return x11_input_menu_changed(
+            w, input_pointer_moved(coord(w, e.xmotion.x), coord(w, e.xmotion.y),
+                                   static_cast<unsigned>(e.xmotion.time)));
     case ButtonPress:
     case ButtonRelease:
         return on_button(w, e.xbutton);
@@ -207,7 +250,7 @@ void x11_input_event(X11State& w, XEvent& e) {
         if (e.xfocus.mode == NotifyGrab) return;
         for (bool& k : w.keys_down)
             k = false;
-        if (e.xfocus.mode != NotifyUngrab) show(w, input_focus_lost());
+        if (e.xfocus.mode != NotifyUngrab) x11_input_menu_changed(w, input_focus_lost());
         return;
     default:
         return;

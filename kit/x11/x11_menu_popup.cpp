@@ -1,4 +1,5 @@
-// The menu's popup: made at its first showing, moved over the picture at each.
+// The menu's popup: made at its first showing, moved to the menu's place at each, on the
+// monitor the menu opens on.
 #include "kit/x11/x11_menu_popup.h"
 
 #include <X11/Xatom.h>
@@ -7,8 +8,26 @@
 #include <cstdio>
 
 #include "kit/input.h"
+#include "kit/x11/x11_monitors.h"
+#include "sys/stop_guard.h"
+#include "sys/stop_signals.h"
 
 namespace {
+
+// The monitor a picture point is on, in picture pixels of the window at its zoom: whole
+// picture pixels only, so that the menu's screen pixels all lie on it.
+MenuBounds bounds_at(void* context, int x, int y) {
+    X11State& w = *static_cast<X11State*>(context);
+    Window child = None;
+    XTranslateCoordinates(w.dpy, w.win, DefaultRootWindow(w.dpy), 0, 0, &w.popup.origin_x,
+                          &w.popup.origin_y, &child);
+    const int z = w.zoom, ox = w.popup.origin_x, oy = w.popup.origin_y;
+    const X11Box m = x11_monitor_at(w.dpy, ox + x * z, oy + y * z);
+    const int left = -input_picture_coord(ox - m.x, z), top = -input_picture_coord(oy - m.y, z);
+    const int right = input_picture_coord(m.x + m.width - ox, z);
+    const int bottom = input_picture_coord(m.y + m.height - oy, z);
+    return {left, top, right - left, bottom - top};
+}
 
 void make_popup(X11State& w) {
     XSetWindowAttributes a{};
@@ -33,6 +52,11 @@ void put(X11State& w) {
     x11_image_put_pixels(w.image, w.popup.win, im.pixels, im.width, im.height);
 }
 
+void unguard(X11State& w) {
+    if (w.popup.guarded) stop_guard_disarm();
+    w.popup.guarded = false;
+}
+
 void hide(X11State& w) {
     if (w.popup.win != None) XUnmapWindow(w.dpy, w.popup.win);
     XUngrabKeyboard(w.dpy, CurrentTime);
@@ -42,6 +66,14 @@ void hide(X11State& w) {
 void show(X11State& w) {
     const MenuImage im = menu_image();
     if (!im.pixels) return;
+    // Guarded before anything is held, so that no stop finds the pointer held without the
+    // guard; and none held once a stop is on its way.
+    w.popup.guarded = stop_guard_arm(w.wake.fd);
+    if (stop_under_way()) {
+        unguard(w);
+        menu_close();
+        return;
+    }
     // The pointer first, then the popup: once the menu can be seen, every press is its own.
     // Held on the picture's window rather than on the popup: a grab ends with its window's
     // unmapping, and the press that shut the menu has its release to come. Events of the grab
@@ -50,6 +82,7 @@ void show(X11State& w) {
     if (XGrabPointer(w.dpy, w.win, False, EVENTS, GrabModeAsync, GrabModeAsync, None, None,
                      CurrentTime) != GrabSuccess) {
         // Without the pointer a press could reach a pick: no menu rather than that.
+        unguard(w);
         menu_close();
         std::fflush(stdout);
         std::fprintf(stderr, "Picture menu not shown: another program holds the pointer\n");
@@ -58,18 +91,19 @@ void show(X11State& w) {
     w.popup.grabbed = true;
     // Without the keyboard the menu still works with the pointer.
     XGrabKeyboard(w.dpy, w.win, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    int origin_x = 0, origin_y = 0;
-    Window child = None;
-    XTranslateCoordinates(w.dpy, w.win, DefaultRootWindow(w.dpy), 0, 0, &origin_x, &origin_y,
-                          &child);
     if (w.popup.win == None) make_popup(w);
-    XMoveResizeWindow(w.dpy, w.popup.win, origin_x + im.x * w.zoom, origin_y + im.y * w.zoom,
-                      unsigned(im.width), unsigned(im.height));
+    // At the corner the core placed it, from the picture's corner its bounds were made from.
+    XMoveResizeWindow(w.dpy, w.popup.win, w.popup.origin_x + im.x * w.zoom,
+                      w.popup.origin_y + im.y * w.zoom, unsigned(im.width), unsigned(im.height));
     XMapRaised(w.dpy, w.popup.win);
     put(w);
 }
 
 } // namespace
+
+void x11_menu_popup_begin(X11State& w) {
+    menu_use_bounds(bounds_at, &w);
+}
 
 void x11_menu_popup_changed(X11State& w, MenuChange change) {
     switch (change) {
@@ -85,9 +119,17 @@ void x11_menu_popup_changed(X11State& w, MenuChange change) {
 }
 
 void x11_menu_popup_let_go(X11State& w) {
-    if (!w.popup.grabbed || menu_is_open() || input_buttons_held()) return;
-    XUngrabPointer(w.dpy, CurrentTime);
+    if (menu_is_open() || input_buttons_held()) return;
+    if (w.popup.grabbed) XUngrabPointer(w.dpy, CurrentTime);
     w.popup.grabbed = false;
+    unguard(w); // nothing is held any more
+}
+
+void x11_menu_popup_stop(X11State& w) {
+    // No button counts as held: a release made while stopped is never seen.
+    input_reset();
+    hide(w);
+    XSync(w.dpy, False);
 }
 
 bool x11_menu_popup_expose(X11State& w, const XExposeEvent& e) {

@@ -21,7 +21,9 @@ struct X11Moment {
 // The picture menu's popup window over the picture (kit/x11/x11_menu_popup.h).
 struct X11MenuPopup {
     Window win = None;
-    bool grabbed = false; // it holds the pointer
+    bool grabbed = false;           // it holds the pointer
+    bool guarded = false;           // a stop lets go of what it holds (sys/stop_guard.h)
+    int origin_x = 0, origin_y = 0; // the picture's corner on the root at the last opening
 };
 
 struct X11State {
@@ -35,6 +37,7 @@ struct X11State {
     X11MenuPopup popup;
     // Where the pointer was last told to be, on the root: by a motion or a button.
     int pointer_root_x = 0, pointer_root_y = 0;
+    Cursor arrow = None;      // the theme's, once the pointer first came over (x11_cursor.h)
     bool keys_down[256] = {}; // a press of a key already down is its repeat
     // Just before the window was mapped, and the last press in the drawing area: an offer of
     // the keyboard for either is declined, but on XWayland, where the compositor has the say.

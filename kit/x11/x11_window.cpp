@@ -16,6 +16,8 @@
 #include "kit/input.h"
 #include "kit/menu.h"
 #include "kit/picture.h"
+#include "kit/x11/x11_cursor.h"
+#include "kit/x11/x11_icon.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
 #include "kit/x11/x11_menu_popup.h"
@@ -23,6 +25,8 @@
 #include "kit/x11/x11_wm.h"
 #include "kit/x11_backend.h"
 #include "sys/early_end.h"
+#include "sys/stop_guard.h"
+#include "sys/stop_signals.h"
 
 namespace {
 
@@ -35,8 +39,8 @@ X11State& state() {
 }
 
 constexpr long EVENTS = ExposureMask | PointerMotionMask | ButtonPressMask | ButtonReleaseMask |
-                        KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
-                        PropertyChangeMask;
+                        EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                        StructureNotifyMask | PropertyChangeMask;
 
 // Screen pixels per picture pixel, each way: the desktop's integer scale, no more than the
 // screen holds.
@@ -72,6 +76,8 @@ void keep_size(const X11State& w) {
 
 // One event, on the window thread under the lock.
 void on_event(X11State& w, XEvent& e) {
+    // The pointer came over the window, or the menu's grab took it there.
+    if (e.type == EnterNotify && e.xcrossing.window == w.win) x11_cursor_show(w);
     switch (e.type) {
     case Expose:
         if (x11_menu_popup_expose(w, e.xexpose)) return;
@@ -118,16 +124,26 @@ int deferred_due_ms(X11State& w) {
     return -1;
 }
 
+// A stop that waits for the menu to let go is answered first, before anything that may wait
+// for the picture's lock, which the stopping thread may hold.
+void answer_stop(X11State& w) {
+    if (!stop_guard_asked()) return;
+    x11_menu_popup_stop(w);
+    stop_guard_answer();
+}
+
 // Each turn: what has come is served, a put that is due goes, and all of it is sent before
 // the loop sleeps without the lock.
 int before_sleep(void* context, short*) {
     X11State& w = *static_cast<X11State*>(context);
     std::lock_guard<std::mutex> g(w.lock);
-    while (XPending(w.dpy)) {
+    for (answer_stop(w); XPending(w.dpy); answer_stop(w)) {
         XEvent e;
         XNextEvent(w.dpy, &e);
         on_event(w, e);
     }
+    // The menu's texts are rendered off this thread: once they have come, it opens.
+    x11_input_menu_changed(w, input_menu_ready());
     const int timeout = deferred_due_ms(w);
     XFlush(w.dpy);
     // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
@@ -164,6 +180,7 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
                           CopyFromParent, InputOutput, visual,
                           CWBackPixmap | CWBorderPixel | CWEventMask | CWBitGravity, &a);
     x11_wm_name(d, w.win, title);
+    x11_icon_set(d, w.win);
     x11_wm_fix_size(d, w.win, width, height);
     w.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     w.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
@@ -203,6 +220,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
     x11_wm_place(d, &left, &top);
     make_window(w, visual, left, top, title);
     menu_use_zoom(w.zoom);
+    x11_menu_popup_begin(w);
     input_reset();
     if (!wakeup_make(w.wake, &reason) ||
         !x11_image_open(w.image, d, w.win, visual, layout, w.zoom)) {
@@ -222,9 +240,9 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
 }
 
 // The picture has changed: put now, or at the frame's end when the last put was within it.
-void present_picture() {
-    X11State& w = state();
+void present_now(X11State& w) {
     std::lock_guard<std::mutex> g(w.lock);
+    if (w.dpy && menu_ready_to_open()) wakeup_signal(w.wake); // to open it: before_sleep
     if (!w.dpy || w.deferred) return; // not open, or the frame's put will show it
     const auto now = Clock::now();
     if (now - w.last_put < FRAME) {
@@ -237,6 +255,14 @@ void present_picture() {
     // What the connection read meanwhile waits in Xlib's queue, not on the socket the window
     // thread polls: wake it for those.
     if (XEventsQueued(w.dpy, QueuedAlready) > 0) wakeup_signal(w.wake);
+}
+
+// A stop that comes to this thread while it holds the connection waits until it is let go:
+// the window thread needs the connection to let go of the menu's grabs first.
+void present_picture() {
+    stop_hold();
+    present_now(state());
+    stop_release();
 }
 
 } // namespace

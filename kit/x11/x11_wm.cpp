@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/x11/x11_i3.h"
+#include "kit/x11/x11_monitors.h"
 #include "kit/x11/x11_property.h"
 #include "sys/early_end.h"
 
@@ -181,12 +182,7 @@ bool size_is(const Win& x, int width, int height) {
 
 namespace {
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool holds(int px, int py) const {
-        return px >= x && py >= y && px < x + width && py < y + height;
-    }
-};
+using Box = X11Box;
 
 // The work area that the window manager announces for the current desktop; the whole screen
 // without one.
@@ -203,25 +199,21 @@ Box work_area(Display* dpy) {
             static_cast<int>(area[at + 2]), static_cast<int>(area[at + 3])};
 }
 
-// The monitors as RandR lays them out, the primary first; the whole screen where RandR has none.
-std::vector<Box> monitors(Display* dpy) {
-    std::vector<Box> found;
-    int event = 0, error = 0, count = 0;
-    if (XRRQueryExtension(dpy, &event, &error)) {
-        XRRMonitorInfo* m = XRRGetMonitors(dpy, DefaultRootWindow(dpy), True, &count);
-        for (int i = 0; m && i < count; ++i) {
-            const Box b{m[i].x, m[i].y, m[i].width, m[i].height};
-            if (m[i].primary)
-                found.insert(found.begin(), b);
-            else
-                found.push_back(b);
-        }
-        if (m) XRRFreeMonitors(m);
-    }
-    if (found.empty())
-        found.push_back(
-            {0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy))});
-    return found;
+bool meet(const Box& a, const Box& b) {
+    return std::max(a.x, b.x) < std::min(a.x + a.width, b.x + b.width) &&
+           std::max(a.y, b.y) < std::min(a.y + a.height, b.y + b.height);
+}
+
+// The monitors a window may open on: those the work area reaches, where it reaches any. A
+// window manager pulls a window on another monitor back towards its work area, leaving part of
+// the frame on no monitor: where the server's one output goes with a monitor other than the
+// primary, xfwm4 announces a work area only as wide as that monitor (0, 0, 1280, 1440 beside a
+// primary at +1280+0) and keeps a title bar's height of the frame inside it.
+std::vector<Box> reached(std::vector<Box> screens, const Box& work) {
+    std::vector<Box> in_reach;
+    for (const Box& m : screens)
+        if (meet(m, work)) in_reach.push_back(m);
+    return in_reach.empty() ? screens : in_reach;
 }
 
 // The part of a monitor inside the work area; the monitor itself where they do not meet.
@@ -237,7 +229,7 @@ Box usable(const Box& monitor, const Box& work) {
 
 void x11_wm_place(Display* dpy, int* left, int* top) {
     const Box work = work_area(dpy);
-    const std::vector<Box> screens = monitors(dpy);
+    const std::vector<Box> screens = reached(x11_monitors(dpy), work); // the primary first
     // The monitor the asked place is on; else the one the pointer is on, where the user works;
     // else the primary.
     const Box* on = nullptr;

@@ -10,7 +10,9 @@ void x11_wm_name(Display* dpy, Window win, const char* title);
 void x11_wm_fix_size(Display* dpy, Window win, int width, int height);
 // Where the window's outer corner opens, given the asked place: on the monitor (RandR's) the
 // place is on, out from under the panels of the work area; a place on no monitor goes to the
-// work area's corner of the monitor the pointer is on, else the primary's.
+// work area's corner of the monitor the pointer is on, else the primary's. Only monitors that
+// the work area reaches count, where it reaches any (else the window manager would pull the
+// window partly off its monitor).
 void x11_wm_place(Display* dpy, int* left, int* top);
 // Shows the hidden window without moving the keyboard focus away from where it is, raised over
 // the windows already open: map(context) maps it and returns once it is mapped. The window

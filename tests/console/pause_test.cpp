@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/support/console_texts.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -101,14 +102,6 @@ TEST(PauseOnATerminal, TerminalIsRestoredWhenTheProcessEndsDuringTheWait) {
     EXPECT_EQ(t.wait_exit(10000), 0);
     EXPECT_TRUE(t.own_settings());
 }
-
-// ThreadSanitizer's runtime takes every signal first and hands it on later; at times one sent
-// to a process blocked in a read never arrives. Tests of what a signal does skip that build.
-#if defined(__SANITIZE_THREAD__)
-#define SKIP_UNDER_THREAD_SANITIZER() GTEST_SKIP() << "the runtime may hold a signal back for good"
-#else
-#define SKIP_UNDER_THREAD_SANITIZER() (void)0
-#endif
 
 // Every signal that ends the process during the wait gives the terminal back first.
 TEST(PauseUnderSignals, EveryEndingSignalGivesTheTerminalBack) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace {
 
 // An in-memory input that closes itself.
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"2147483648", 1, INT_MAX, ""},
                     NumberCase{"99999999999999999999999999 k", 1, INT_MAX, "k"},
                     NumberCase{"-99999999999999999999999999", 1, INT_MIN, ""},
-                    NumberCase{"12\r\nS", 1, 12, "S"}));
+                    NumberCase{"12\r\nS", 1, 12, "S"}),
+    [](const auto& info) { return case_name(info.index, info.param.text); });
 
 TEST(TokenReader, DiscardsTheRestOfALine) {
     Input e("S rest\nnext line\nlast");

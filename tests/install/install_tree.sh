@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` into a fresh prefix gives the GNU tree, a clean man page, and a program
-# that runs from it with the sample configuration it installed.
+# `cmake --install` into a fresh prefix gives the GNU tree, the icon and its desktop entry, a
+# clean man page, and a program that runs from it with the sample configuration it installed.
 # Usage: install_tree.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -14,9 +14,16 @@ libexec/velmora/velmora-font.so
 libexec/velmora/velmora-print.so
 libexec/velmora/velmora-sdl.so
 libexec/velmora/velmora-wayland.so
+share/applications/velmora.desktop
 share/doc/velmora/README.md
 share/doc/velmora/copyright
 share/doc/velmora/examples/editor-cfg.txt
+share/icons/hicolor/128x128/apps/velmora.png
+share/icons/hicolor/16x16/apps/velmora.png
+share/icons/hicolor/256x256/apps/velmora.png
+share/icons/hicolor/32x32/apps/velmora.png
+share/icons/hicolor/48x48/apps/velmora.png
+share/icons/hicolor/64x64/apps/velmora.png
 share/man/man1/velmora.1'
 files=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "installed files:"$'\n'"$files"
@@ -27,6 +34,23 @@ needed=$(readelf -d "$prefix/bin/velmora")
 needed=$(readelf -d "$prefix/libexec/velmora/velmora-print.so")
 grep -q 'libcups' <<<"$needed" && grep -q 'libcairo' <<<"$needed" ||
   fail "the printing module does not link libcups and cairo:"$'\n'"$needed"
+
+# The icon at each size its folder names, with an alpha channel, and the desktop entry through
+# which the window's WM_CLASS and app id ("velmora") find it, listed in no menu.
+for png in "$prefix"/share/icons/hicolor/*/apps/velmora.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  kind=$(file -b "$png")
+  [[ "$kind" == "PNG image data, ${size/x/ x }, 8-bit/color RGBA, non-interlaced" ]] ||
+    fail "$size/apps/velmora.png is $kind"
+done
+entry=$prefix/share/applications/velmora.desktop
+for want in Type=Application Name=Velmora Exec=velmora Icon=velmora NoDisplay=true \
+  StartupWMClass=Velmora; do
+  grep -qxF "$want" "$entry" || fail "velmora.desktop has no $want line"
+done
+if command -v desktop-file-validate >/dev/null; then
+  lint=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate:"$'\n'"$lint"
+fi
 
 page=$prefix/share/man/man1/velmora.1
 lint=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed: $lint"

@@ -20,10 +20,17 @@ expected='./usr/bin/velmora
 ./usr/libexec/velmora/velmora-print.so
 ./usr/libexec/velmora/velmora-sdl.so
 ./usr/libexec/velmora/velmora-wayland.so
+./usr/share/applications/velmora.desktop
 ./usr/share/doc/velmora/README.md
 ./usr/share/doc/velmora/changelog.gz
 ./usr/share/doc/velmora/copyright
 ./usr/share/doc/velmora/examples/editor-cfg.txt
+./usr/share/icons/hicolor/128x128/apps/velmora.png
+./usr/share/icons/hicolor/16x16/apps/velmora.png
+./usr/share/icons/hicolor/256x256/apps/velmora.png
+./usr/share/icons/hicolor/32x32/apps/velmora.png
+./usr/share/icons/hicolor/48x48/apps/velmora.png
+./usr/share/icons/hicolor/64x64/apps/velmora.png
 ./usr/share/man/man1/velmora.1.gz'
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | LC_ALL=C sort)

@@ -89,9 +89,11 @@ TEST(XkbKeys, SymbolsAreReadByGroupAndLevel) {
         {"us", 0, KEY_S, XK_s, XK_S, XK_s},
         {"us,ru", 1, KEY_S, XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s}, // Ctrl+S in Russian
         {"ru,us", 0, KEY_S, XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s}, // the Latin group second
-        {"ru", 0, KEY_S, XK_Cyrillic_yeru, XK_Cyrillic_YERU, 0},       // none types a Latin letter
-        {"fr", 0, KEY_1, XK_ampersand, XK_1, 0},                       // a digit at level 2
-        {"fr", 0, KEY_Q, XK_a, XK_A, XK_a},                            // where a US keyboard has Q
+        {"ru", 0, KEY_S, XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s},    // none Latin: the US place
+        {"ru", 0, KEY_SEMICOLON, XK_Cyrillic_zhe, XK_Cyrillic_ZHE, 0}, // no US letter there
+        {"fr", 0, KEY_M, XK_comma, XK_question, 0}, // Latin layouts: their letters, not places
+        {"fr", 0, KEY_1, XK_ampersand, XK_1, 0},    // a digit at level 2
+        {"fr", 0, KEY_Q, XK_a, XK_A, XK_a},         // where a US keyboard has Q
         {"us", 0, KEY_KP8, XK_KP_Up, XK_KP_8, 0},
         {"us", 0, KEY_F10, XK_F10, XK_F10, 0},
         {"us", 0, KEY_COMPOSE, XK_Menu, 0, 0},

@@ -30,7 +30,7 @@ struct StandIn {
 };
 StandIn stand[STANDS];
 VelmoraBackend table[STANDS];
-std::vector<const VelmoraBackend*> listed; // what kit_backends() gives
+std::vector<const VelmoraBackend*> listed; // the list handed to the core
 
 template <int N> int can_serve() {
     ++stand[N].looks;
@@ -113,11 +113,6 @@ class BackendsOpen : public ::testing::TestWithParam<OpenCase> {};
 
 } // namespace
 
-const VelmoraBackend* const* kit_backends(size_t* count) {
-    *count = listed.size();
-    return listed.data();
-}
-
 TEST_P(BackendsOpen, TriesInOrderAndJoinsTheFailures) {
     const OpenCase& c = GetParam();
     for (std::size_t i = 0; i < c.stands.size(); ++i)
@@ -198,6 +193,7 @@ TEST(BackendErrorBox, TheFirstBackendWithABoxThatCanServeShowsIt) {
     stand[2].box_known = false;
     stand[3].has_box = true;
     listed = make_list(4);
+    kit_use_backends(listed.data(), listed.size());
     CapturedStderr err;
     backend_error_box("Error", "it went wrong");
     EXPECT_EQ(err.take(), "");
@@ -213,6 +209,7 @@ TEST(BackendErrorBox, WithoutABoxTheWordsGoToStandardError) {
     stand[1].has_box = true;
     stand[1].serves = false;
     listed = make_list(2);
+    kit_use_backends(listed.data(), listed.size());
     CapturedStderr err;
     backend_error_box("Error", "no window");
     EXPECT_EQ(err.take(), "Error: no window\n");

@@ -1,7 +1,8 @@
 // The core's input calls as every backend makes them, with made-up times: which press is a
 // report and which the open picture menu takes, what shuts it, the buttons held, the keys, and
 // the one rounding from window to picture pixels. The font module is beside this test, so the
-// menu really opens.
+// menu really opens: at once where its texts are there for the zoom, else once they have come
+// (the headless window is asked to present, and the test, as the window thread, says so).
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/backend.h"
+#include "kit/headless/headless.h"
 #include "kit/input.h"
 #include "kit/keys.h"
 #include "kit/menu.h"
@@ -31,14 +34,41 @@ void work_in_own_folder() {
     ASSERT_EQ(chdir(dir->path.c_str()), 0);
 }
 
+// The headless window serving, as after initwindow: the menu's texts are presented to it.
+void headless_serves() {
+    static const bool open = [] {
+        std::string why;
+        return kit_open_listed(0, 0, "t", false, &why) != nullptr;
+    }();
+    ASSERT_TRUE(open);
+}
+
+// As a backend's window thread does once a present it was asked for comes: the menu's texts
+// have come, and what they open.
+MenuChange texts_come(unsigned presents_before) {
+    EXPECT_TRUE(headless_await_present(presents_before, 10000)) << "no texts rendered";
+    return input_menu_ready();
+}
+
 class Input : public ::testing::Test {
   protected:
     void SetUp() override {
         work_in_own_folder();
-        mouse_reset();
+        ASSERT_NO_FATAL_FAILURE(headless_serves());
         input_reset();
+        // The texts at zoom 1, so that a right press opens the menu at once.
+        menu_use_zoom(1);
+        const unsigned presents = headless_presents();
+        if (input_button(InputButton::right, true, MX, MY, 10) == MenuChange::none) {
+            ASSERT_EQ(texts_come(presents), MenuChange::opened);
+        }
+        input_reset();
+        mouse_reset();
     }
-    void TearDown() override { input_reset(); }
+    void TearDown() override {
+        input_reset();
+        menu_use_zoom(1);
+    }
 
     // The menu opened by a right press and its release, at (MX, MY); the queues emptied after.
     void open_by_right_click() {
@@ -200,8 +230,11 @@ TEST_F(Input, TheMenuKeyAndShiftF10OpenItWithItsFirstEntryLitAndItTakesEveryKey)
         ASSERT_EQ(input_key(key(opening.first), opening.second, 300, 200), MenuChange::opened);
         EXPECT_EQ(input_key(key(XK_KP_Down), 0, 0, 0), MenuChange::redraw);
         EXPECT_EQ(input_key(key(XK_Up), 0, 0, 0), MenuChange::redraw);
-        // Back on the first entry, lit at the opening: the pointer leaves it unlit.
-        EXPECT_EQ(input_pointer_moved(1, 1, 10), MenuChange::redraw);
+        // Back on the first entry, lit at the opening. The pointer stirring off the menu, as it
+        // was, leaves it lit; coming onto another entry, it lights that one.
+        EXPECT_EQ(input_pointer_moved(1, 1, 10), MenuChange::none);
+        EXPECT_EQ(input_pointer_moved(350, 200 + MenuModel::row_top(2) + 3, 20),
+                  MenuChange::redraw);
         EXPECT_EQ(input_key(key('s'), KEY_CTRL, 0, 0), MenuChange::none) << "taken, not saved";
         EXPECT_EQ(input_key(key(XK_Escape), 0, 0, 0), MenuChange::closed);
         EXPECT_FALSE(menu_is_open());
@@ -209,6 +242,133 @@ TEST_F(Input, TheMenuKeyAndShiftF10OpenItWithItsFirstEntryLitAndItTakesEveryKey)
     EXPECT_EQ(input_key(key(XK_F10), 0, 300, 200), MenuChange::none) << "F10 alone";
     EXPECT_EQ(input_key(key(XK_Menu), KEY_CTRL, 300, 200), MenuChange::none);
     EXPECT_FALSE(menu_is_open());
+}
+
+// The first opening at a zoom waits for its texts, rendered off the window thread: meanwhile the
+// menu is shut and presses are as without it. A right press, or the Menu key, moves it to its
+// point; it opens there once they have come.
+TEST_F(Input, AMenuWaitingForItsTextsOpensWhereTheLastRightPressOrMenuKeyWas) {
+    menu_use_zoom(2); // whose texts are not there yet: only one zoom's are kept
+    unsigned presents = headless_presents();
+    EXPECT_EQ(input_button(InputButton::right, true, MX, MY, 1000), MenuChange::none);
+    EXPECT_FALSE(menu_is_open());
+    EXPECT_TRUE(menu_is_pending());
+    EXPECT_EQ(input_button(InputButton::right, false, MX, MY, 1010), MenuChange::none);
+    EXPECT_EQ(input_button(InputButton::right, true, 200, 150, 1100), MenuChange::none);
+    EXPECT_EQ(input_button(InputButton::right, false, 200, 150, 1110), MenuChange::none);
+    EXPECT_TRUE(queued_as({WM_RBUTTONDOWN, true, 200, 150})) << "each a report";
+    EXPECT_TRUE(queued_as({WM_RBUTTONUP, true, 200, 150}));
+    EXPECT_EQ(texts_come(presents), MenuChange::opened);
+    EXPECT_TRUE(menu_is_open());
+    EXPECT_EQ(menu_image().x, 200);
+    EXPECT_EQ(menu_image().y, 150);
+    EXPECT_EQ(menu_image().zoom, 2);
+    EXPECT_EQ(input_menu_ready(), MenuChange::none) << "opened once";
+    input_reset();
+
+    menu_use_zoom(3);
+    presents = headless_presents();
+    EXPECT_EQ(input_button(InputButton::right, true, MX, MY, 2000), MenuChange::none);
+    EXPECT_EQ(input_key(InputKey{XK_Menu, 0, 0}, 0, 300, 60), MenuChange::none) << "taken";
+    EXPECT_EQ(texts_come(presents), MenuChange::opened);
+    EXPECT_EQ(menu_image().x, 300);
+    EXPECT_EQ(input_key(InputKey{XK_Return, 0, 0}, 0, 0, 0), MenuChange::closed)
+        << "the first entry lit, as the key opens it";
+}
+
+// Anything but a right press or the menu's keys gives a waiting menu up, and goes where it
+// would with no menu: the user has gone on, and a menu that came later would take the next
+// press. The texts that come then open nothing.
+TEST_F(Input, APressEscapeOrTheKeyboardGoingElsewhereGiveAWaitingMenuUp) {
+    const struct {
+        const char* what;
+        int kind; // the report it gives; 0 for none
+        MenuChange (*give_up)();
+    } cases[] = {
+        {"a left press", WM_LBUTTONDOWN,
+         [] { return input_button(InputButton::left, true, 20, 30, 3000); }},
+        {"a middle press", WM_MBUTTONDOWN,
+         [] { return input_button(InputButton::middle, true, 20, 30, 3000); }},
+        {"a right press on the frame", 0,
+         [] { return input_button(InputButton::right, true, 20, 30, 3000, true); }},
+        {"Escape", 0,
+         [] {
+             return input_key(InputKey{XK_Escape, 0, 0}, 0, 20, 30);
+         }},
+        {"the keyboard going elsewhere", 0, [] { return input_focus_lost(); }},
+    };
+    int zoom = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu_use_zoom(zoom++); // whose texts are not there yet
+        const unsigned presents = headless_presents();
+        ASSERT_EQ(input_button(InputButton::right, true, MX, MY, 2000), MenuChange::none);
+        ASSERT_EQ(input_button(InputButton::right, false, MX, MY, 2010), MenuChange::none);
+        mouse_reset();
+        EXPECT_EQ(c.give_up(), MenuChange::none);
+        EXPECT_FALSE(menu_is_pending());
+        if (c.kind) {
+            EXPECT_TRUE(queued_as({c.kind, true, 20, 30})) << "as with no menu";
+        }
+        EXPECT_EQ(texts_come(presents), MenuChange::none);
+        EXPECT_FALSE(menu_is_open());
+        input_reset();
+    }
+}
+
+// The chords on other layouts, as the X11 and Wayland backends give their keys: the symbol of
+// the layout in use, then its Shift level, then the first Latin layout's letter (or, where no
+// layout types Latin letters, the US layout's at the key's place).
+TEST(InputKeys, AChordGoesByTheKeysSymbolItsShiftedDigitOrItsLatinLetter) {
+    constexpr unsigned CTRL_SHIFT = KEY_CTRL | KEY_SHIFT;
+    const struct {
+        const char* layout;
+        InputKey key;
+        unsigned modifiers;
+        KeyAction action;
+    } cases[] = {
+        {"us: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
+        {"us: P", {XK_p, XK_P, XK_p}, KEY_CTRL, KeyAction::print_large},
+        {"us: 1", {XK_1, XK_exclam, 0}, KEY_CTRL, KeyAction::print_small},
+        {"us: 2", {XK_2, XK_at, 0}, KEY_CTRL, KeyAction::print_medium},
+        {"us: Shift+1 is !", {XK_1, XK_exclam, 0}, CTRL_SHIFT, KeyAction::none},
+        {"us: Shift+S", {XK_s, XK_S, XK_s}, CTRL_SHIFT, KeyAction::none},
+        {"fr: & is 1", {XK_ampersand, XK_1, 0}, KEY_CTRL, KeyAction::print_small},
+        {"fr: Shift+& is 1", {XK_ampersand, XK_1, 0}, CTRL_SHIFT, KeyAction::print_small},
+        {"fr: é is 2", {XK_eacute, XK_2, 0}, KEY_CTRL, KeyAction::print_medium},
+        {"fr: Shift+é is 2", {XK_eacute, XK_2, 0}, CTRL_SHIFT, KeyAction::print_medium},
+        {"fr: \" is 3", {XK_quotedbl, XK_3, 0}, KEY_CTRL, KeyAction::none},
+        {"fr: Alt+&", {XK_ampersand, XK_1, 0}, KEY_CTRL | KEY_ALT, KeyAction::none},
+        {"fr: & alone", {XK_ampersand, XK_1, 0}, 0, KeyAction::none},
+        {"fr: Shift+& alone", {XK_ampersand, XK_1, 0}, KEY_SHIFT, KeyAction::none},
+        {"fr: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
+        {"fr: Shift+S", {XK_s, XK_S, XK_s}, CTRL_SHIFT, KeyAction::none},
+        {"fr: , at us M's place", {XK_comma, XK_question, 0}, KEY_CTRL, KeyAction::none},
+        {"ru: Ы is S",
+         {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s},
+         KEY_CTRL,
+         KeyAction::save_picture},
+        {"ru: З is P", {XK_Cyrillic_ze, XK_Cyrillic_ZE, XK_p}, KEY_CTRL, KeyAction::print_large},
+        {"ru: Shift+Ы", {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s}, CTRL_SHIFT, KeyAction::none},
+        {"ru: Ы alone", {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s}, 0, KeyAction::none},
+        {"ru: 1", {XK_1, XK_exclam, 0}, KEY_CTRL, KeyAction::print_small},
+        {"ru: 2", {XK_2, XK_quotedbl, 0}, KEY_CTRL, KeyAction::print_medium},
+        {"ru: Shift+2", {XK_2, XK_quotedbl, 0}, CTRL_SHIFT, KeyAction::none},
+        {"ru: Ж, no Latin letter",
+         {XK_Cyrillic_zhe, XK_Cyrillic_ZHE, 0},
+         KEY_CTRL,
+         KeyAction::none},
+        {"us+ru in us: S", {XK_s, XK_S, XK_s}, KEY_CTRL, KeyAction::save_picture},
+        {"us+ru in ru: Ы is us' S",
+         {XK_Cyrillic_yeru, XK_Cyrillic_YERU, XK_s},
+         KEY_CTRL,
+         KeyAction::save_picture},
+        // The layout in use types a Latin letter: it counts, not the first layout's.
+        {"us+dvorak in dvorak: O at us' S", {XK_o, XK_O, XK_s}, KEY_CTRL, KeyAction::none},
+        {"no symbol", {0, 0, 0}, KEY_CTRL, KeyAction::none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(input_key_action(c.key, c.modifiers), c.action) << c.layout;
 }
 
 // The one table from keysyms to the menu's keys, which every backend's keys go through: its

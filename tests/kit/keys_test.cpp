@@ -91,7 +91,7 @@ TEST(Keys, APrintWithoutItsModuleSaysWhy) {
     EXPECT_EQ(child.wait_exit(5000), 0);
     const std::string err = child.err();
     const std::string first = err.substr(0, first_end);
-    EXPECT_EQ(first.rfind("Picture not printed: the printing module could not be loaded (", 0), 0u)
+    EXPECT_EQ(first.rfind("Picture not printed: the printing module could not be loaded: ", 0), 0u)
         << err;
     EXPECT_NE(first.find("velmora-print.so"), std::string::npos) << err;
     EXPECT_EQ(err, first + first) << "not one line a print, each the same";

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "kit/backend.h"
+#include "kit/headless/headless.h"
 #include "kit/keys.h"
 #include "kit/menu.h"
 #include "kit/picture.h"
@@ -21,23 +23,41 @@ MenuModel opened(int lit = -1) {
 }
 
 struct Place {
-    int x, y;      // the point it opens at
-    int left, top; // its corner
+    MenuBounds within; // empty: the picture
+    int x, y;          // the point it opens at
+    int left, top;     // its corner
     const char* what;
 };
 
-TEST(PictureMenuModel, OpensRightOfAndBelowThePointUnlessThatLeavesThePicture) {
+TEST(PictureMenuModel, OpensRightOfAndBelowThePointElseFlippedElseShiftedWithinItsBounds) {
+    const MenuBounds picture{};
     const Place places[] = {
-        {100, 100, 100, 100, "room both ways"},
-        {0, 0, 0, 0, "the picture's corner"},
-        {PICTURE_W - W, 10, PICTURE_W - W, 10, "just fits on the right"},
-        {PICTURE_W - W + 1, 10, PICTURE_W - 2 * W + 1, 10, "flipped left"},
-        {10, PICTURE_H - H + 1, 10, PICTURE_H - 2 * H + 1, "flipped up"},
-        {PICTURE_W - 1, PICTURE_H - 1, PICTURE_W - 1 - W, PICTURE_H - 1 - H, "both flipped"},
+        {picture, 100, 100, 100, 100, "room both ways"},
+        {picture, 0, 0, 0, 0, "the picture's corner"},
+        {picture, PICTURE_W - W, 10, PICTURE_W - W, 10, "just fits on the right"},
+        {picture, PICTURE_W - W + 1, 10, PICTURE_W - 2 * W + 1, 10, "flipped left"},
+        {picture, 10, PICTURE_H - H + 1, 10, PICTURE_H - 2 * H + 1, "flipped up"},
+        {picture, PICTURE_W - 1, PICTURE_H - 1, PICTURE_W - 1 - W, PICTURE_H - 1 - H,
+         "both flipped"},
+        {{0, 0, 0, 480}, 600, 10, 600 - W, 10, "bounds of no width: the picture's"},
+        // A monitor that reaches beyond the picture on every side, in picture pixels.
+        {{-100, -50, 1024, 768}, 500, 400, 500, 400, "beyond the picture, room both ways"},
+        {{-100, -50, 1024, 768}, 900, 700, 900 - W, 700 - H, "flipped at the monitor's corner"},
+        {{-100, -50, 1024, 768}, -90, -40, -90, -40, "left of and above the picture"},
+        // A monitor that ends inside the picture (the window partly off the screen).
+        {{0, 0, 500, 330}, 450, 300, 450 - W, 300 - H, "flipped at an edge inside the picture"},
+        {{150, 0, 490, 480}, 160, 10, 160, 10, "the monitor starts inside the picture"},
+        // Room on neither side: shifted from the point until it fits.
+        {{0, 0, 300, 480}, 150, 10, 300 - W, 10, "shifted left"},
+        {{0, 0, 640, 150}, 10, 80, 10, 150 - H, "shifted up"},
+        {{20, 0, W - 50, 480}, 60, 10, 20, 10, "wider than its bounds: at their left edge"},
+        {{0, 20, 640, H - 50}, 60, 30, 60, 20, "taller than its bounds: at their top edge"},
+        {{150, 0, 490, 480}, 100, 10, 150, 10, "a point left of its bounds"},
+        {{0, 0, 640, 480}, 700, 500, PICTURE_W - W, PICTURE_H - H, "a point past them"},
     };
     for (const Place& p : places) {
         MenuModel m;
-        m.open(p.x, p.y, W, -1);
+        m.open(p.x, p.y, W, -1, p.within);
         EXPECT_TRUE(m.is_open());
         EXPECT_EQ(m.x(), p.left) << p.what;
         EXPECT_EQ(m.y(), p.top) << p.what;
@@ -51,6 +71,18 @@ TEST(PictureMenuModel, OpensRightOfAndBelowThePointUnlessThatLeavesThePicture) {
     EXPECT_EQ(m.x(), 0);
     m.open(20, 20, 10, 0);
     EXPECT_EQ(m.width(), MenuModel::MIN_WIDTH);
+}
+
+// Wherever it lies, a point is on an entry by the menu's own place: beyond the picture too.
+TEST(PictureMenuModel, BeyondThePictureItsEntriesAreWhereItIs) {
+    MenuModel m;
+    m.open(700, -200, W, -1, {-100, -300, 1024, 768});
+    ASSERT_EQ(m.x(), 700);
+    ASSERT_EQ(m.y(), -200);
+    EXPECT_EQ(m.entry_at(750, -200 + MenuModel::row_top(2) + 3), 2);
+    EXPECT_EQ(m.entry_at(699, -200 + MenuModel::row_top(2) + 3), -1);
+    const MenuModel::Outcome o = m.press(750, -200 + MenuModel::row_top(3) + 3, true);
+    EXPECT_EQ(o.chosen, 3);
 }
 
 TEST(PictureMenuModel, APointIsOnAnEntryOnlyWithinItsRow) {
@@ -163,9 +195,73 @@ TEST(PictureMenuModel, HoverLightsTheEntryUnderThePointerAndAShutMenuTakesNothin
     EXPECT_FALSE(k.closed || p.closed || h.redraw);
 }
 
+// The lit entry follows the pointer only when the pointer comes onto another entry or leaves the
+// one it was on; a move that keeps it where it was with respect to the entries (on the same one,
+// or off every one) changes nothing, so that an entry lit from the keyboard stays lit.
+TEST(PictureMenuModel, TheLitEntryFollowsThePointerOnlyOntoAnotherEntryOrOffOne) {
+    struct Move {
+        int x, y;
+        int lit; // after it
+        bool redraw;
+        const char* what;
+    };
+    // A point on entry e of a menu whose corner is at (100, 100).
+    auto at = [](int e) { return 100 + MenuModel::row_top(e) + 3; };
+    const struct {
+        int lit_at_opening;
+        MenuBounds within;
+        int ox, oy; // where it opened (and the pointer was)
+        std::vector<Move> moves;
+        const char* what;
+    } runs[] = {
+        {0,
+         {},
+         100,
+         100,
+         {{100, 100, 0, false, "to where it opened"},
+          {102, 102, 0, false, "within the padding"},
+          {10, 10, 0, false, "off the menu, as it was"},
+          {150, at(1), 1, true, "onto another entry"},
+          {160, at(1) + 2, 1, false, "on the same entry"},
+          {150, 101, -1, true, "off the entry"}},
+         "opened from the keyboard at its corner"},
+        {-1,
+         {},
+         100,
+         100,
+         {{100, 100, -1, false, "to where it opened"},
+          {150, at(2), 2, true, "onto an entry"},
+          {150, at(0), 0, true, "onto another"},
+          {500, 400, -1, true, "off the menu"}},
+         "opened by the right button"},
+        // Shifted up until it fits, it opens with the point on its second entry.
+        {0,
+         {0, 0, PICTURE_W, 150},
+         150,
+         100,
+         {{150, 100, 0, false, "on the entry it opened on"},
+          {160, 101, 0, false, "still on it"},
+          {150, 150 - MenuModel::height() + MenuModel::row_top(2) + 3, 2, true, "onto the next"},
+          {150, 100, 1, true, "back onto the one it opened on"}},
+         "opened from the keyboard over an entry"},
+    };
+    for (const auto& run : runs) {
+        MenuModel m;
+        m.open(run.ox, run.oy, W, run.lit_at_opening, run.within);
+        for (const Move& mv : run.moves) {
+            const MenuModel::Outcome o = m.hover(mv.x, mv.y);
+            EXPECT_EQ(m.lit(), mv.lit) << run.what << ": " << mv.what;
+            EXPECT_EQ(o.redraw, mv.redraw) << run.what << ": " << mv.what;
+        }
+    }
+}
+
 // Shut, the menu takes the Menu key (with nothing but Shift) and Shift+F10 alone; here the font
-// module is not beside the test, so the opening says why on stderr and the menu stays shut.
+// module is not beside the test, so the opening says why on stderr, from the worker that renders
+// the texts before the window is asked to present, and the menu stays shut.
 TEST(PictureMenuKeys, ShutItTakesOnlyTheMenuKeyAndShiftF10AndWithoutItsFontSaysWhy) {
+    std::string why;
+    ASSERT_NE(kit_open_listed(0, 0, "t", false, &why), nullptr) << why;
     const struct {
         MenuKey key;
         unsigned modifiers;
@@ -186,9 +282,14 @@ TEST(PictureMenuKeys, ShutItTakesOnlyTheMenuKeyAndShiftF10AndWithoutItsFontSaysW
     for (const auto& k : keys) {
         CapturedStderr err;
         MenuChange change = MenuChange::redraw;
+        const unsigned presents = headless_presents();
         EXPECT_EQ(menu_take_key(k.key, k.modifiers, 100, 100, &change), k.taken)
             << int(k.key) << " with " << k.modifiers;
         EXPECT_EQ(change, MenuChange::none);
+        if (k.taken) {
+            EXPECT_TRUE(headless_await_present(presents, 10000)) << "no texts tried";
+        }
+        EXPECT_EQ(menu_ready(), MenuChange::none);
         EXPECT_FALSE(menu_is_open());
         const std::string said = err.take();
         if (k.taken) {

@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
              CP0},
         // A keyword is the whole token: a longer one, or one with a byte more, is not it.
         Case{"$MAXPRIMX 10 $CORFUNDO 1 $CORPRIM 1", 0, MAX0, 1, 1},
-        Case{std::string("$MAXPRIM\0 10 $CORFUNDO 1 $CORPRIM 1", 35), 0, MAX0, 1, 1}));
+        Case{std::string("$MAXPRIM\0 10 $CORFUNDO 1 $CORPRIM 1", 35), 0, MAX0, 1, 1}),
+    [](const auto& info) { return case_name(info.index, info.param.content); });
 
 TEST_F(ConfigFile, MissingFileIsReportedAndChangesNothing) {
     EXPECT_EQ(read_config(nullptr), 0);

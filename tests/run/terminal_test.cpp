@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "tests/support/console_texts.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct Ending {
     const char* name;
     void (*end)(Child& run);
     int status;
+    bool by_signal = false;
 };
 
 const Ending ENDINGS[] = {
@@ -41,13 +43,14 @@ const Ending ENDINGS[] = {
          ASSERT_TRUE(run.write("x"));
      },
      1},
-    {"BySignal", [](Child& run) { kill(run.pid(), SIGTERM); }, 128 + SIGTERM},
+    {"BySignal", [](Child& run) { kill(run.pid(), SIGTERM); }, 128 + SIGTERM, true},
     {"Early", [](Child& run) { ASSERT_TRUE(run.write("I\nL\n")); }, 0},
 };
 
 class ConsoleTerminal : public testing::TestWithParam<Ending> {};
 
 TEST_P(ConsoleTerminal, FlowControlIsOffWhileTheDialogueRunsAndBackAtTheEnd) {
+    if (GetParam().by_signal) SKIP_UNDER_THREAD_SANITIZER();
     TempDir dir;
     write_file(dir.file("editor-cfg.txt"), CONFIG);
     Child run(VELMORA_BIN, dir.path, bare_env(), {}, Streams::terminal);

@@ -113,6 +113,7 @@ namespace {
 struct Start {
     std::string exe;
     std::vector<std::string> args;
+    bool bus = false; // a session bus of its own first
 };
 
 // i3 reads no default bar or key bindings from this config: the bindings are i3's stock ones
@@ -132,8 +133,7 @@ Start start_of(const std::string& name, const TempDir& home) {
     // mutter starts as a Wayland compositor unless told otherwise ("Unsupported session type").
     if (name == "mutter") return {name, {"--x11", "--replace", "--sm-disable"}};
     // xfwm4 keeps its settings in xfconf, reached over a session bus, and ends without one.
-    if (name == "xfwm4")
-        return {"dbus-run-session", {"--", name, "--compositor=off", "--sm-client-disable"}};
+    if (name == "xfwm4") return {name, {"--compositor=off", "--sm-client-disable"}, true};
     if (name == "i3" || name == "i3-follows-mouse") {
         write_file(home.file("i3.conf"), i3_config(name != "i3"));
         return {"i3", {"-c", home.file("i3.conf")}};
@@ -153,13 +153,16 @@ WindowManager::WindowManager(XServer& x, const std::string& name) {
     const char* path = std::getenv("PATH");
     XSelectInput(x.display(), x.root(), PropertyChangeMask);
     const Start how = start_of(name, home_);
-    process_ = std::make_unique<Child>(
-        how.exe, home_.path,
-        std::vector<std::string>{
-            x.env(), "HOME=" + home_.path,
-            "PATH=" + home_.file("bin") + ":" + (path ? path : "/usr/bin:/bin"), "NO_AT_BRIDGE=1",
-            "GSETTINGS_BACKEND=memory", "DBUS_SESSION_BUS_ADDRESS"},
-        how.args);
+    // Without a bus of its own none at all: not the host's session bus either.
+    const std::string bus =
+        how.bus ? "DBUS_SESSION_BUS_ADDRESS=" + start_bus() : "DBUS_SESSION_BUS_ADDRESS";
+    process_ = std::make_unique<Child>(how.exe, home_.path,
+                                       std::vector<std::string>{x.env(), "HOME=" + home_.path,
+                                                                "PATH=" + home_.file("bin") + ":" +
+                                                                    (path ? path : "/usr/bin:/bin"),
+                                                                "NO_AT_BRIDGE=1",
+                                                                "GSETTINGS_BACKEND=memory", bus},
+                                       how.args);
     auto running = [&] { return process_->wait_exit(0) == -1; };
     if (!wait_x(
             x.display(), [&] { return wm_announced(x) || !running(); }, 10000) ||
@@ -169,9 +172,30 @@ WindowManager::WindowManager(XServer& x, const std::string& name) {
         throw std::runtime_error(name + " manages no window: " + process_->out() + process_->err());
 }
 
-// A window manager's helpers (dbus-run-session's bus, with xfwm4) end when it is asked to end.
+// A session bus of the window manager's own, in a process group of its own: the services it
+// starts for its clients (xfconfd for xfwm4) stay in that group but are not its children (they
+// come through a double fork). It goes with the window manager, and so does whatever of its
+// group outlived it; when the test itself dies, the bus is told as every Child is, and its
+// services end once their bus is gone.
+std::string WindowManager::start_bus() {
+    adopt_orphans(); // what the bus starts is then this process's to reap
+    bus_ = std::make_unique<Child>(
+        "setsid", home_.path,
+        std::vector<std::string>{"HOME=" + home_.path, "DBUS_SESSION_BUS_ADDRESS"},
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                 "--print-address=1"});
+    if (!bus_->wait_output("\n", 10000))
+        throw std::runtime_error("no session bus for the window manager: " + bus_->err());
+    const std::string out = bus_->out();
+    return out.substr(0, out.find('\n'));
+}
+
 WindowManager::~WindowManager() {
     process_->terminate(2000);
+    if (!bus_) return;
+    const pid_t group = bus_->pid(); // setsid made it its group's leader
+    bus_->terminate(2000);
+    end_group(group, 2000);
 }
 
 namespace ewmh {

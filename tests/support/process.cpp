@@ -6,14 +6,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/test_support.h"
 
 extern char** environ;
 
@@ -242,4 +246,75 @@ RunResult run_program(const std::string& exe, const std::string& cwd, const std:
     child.close_input();
     int status = child.wait_exit(timeout_ms);
     return {status, child.out(), child.err()};
+}
+
+std::vector<pid_t> process_ids() {
+    std::vector<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    if (!proc) return pids;
+    while (const dirent* e = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (end != e->d_name && *end == '\0') pids.push_back(pid_t(pid));
+    }
+    closedir(proc);
+    return pids;
+}
+
+namespace {
+
+// The processes of a process group that still run (zombies do not).
+std::vector<pid_t> group_members(pid_t group) {
+    std::vector<pid_t> members;
+    for (pid_t pid : process_ids()) {
+        // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+        const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos) continue;
+        char state = 0;
+        long parent = 0, pgrp = 0;
+        if (std::sscanf(stat.c_str() + name_end + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 &&
+            pgrp == group && state != 'Z')
+            members.push_back(pid);
+    }
+    return members;
+}
+
+// Until nothing of the group runs, each member awaited through a pidfd; false when something
+// still runs at the time-out. Every member seen goes into `seen`.
+bool await_group_end(pid_t group, int timeout_ms, std::vector<pid_t>& seen) {
+    const long end = now_ms() + timeout_ms;
+    for (;;) {
+        const std::vector<pid_t> members = group_members(group);
+        seen.insert(seen.end(), members.begin(), members.end());
+        if (members.empty()) return true;
+        const long left = end - now_ms();
+        if (left <= 0) return false;
+        const int fd = int(syscall(SYS_pidfd_open, members.front(), 0));
+        if (fd < 0) { // gone meanwhile, or a kernel without pidfds: look again
+            if (errno != ESRCH) usleep(20000);
+            continue;
+        }
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, int(left));
+        close(fd);
+    }
+}
+
+} // namespace
+
+void end_group(pid_t group, int timeout_ms) {
+    if (group <= 1) return;
+    std::vector<pid_t> seen = group_members(group); // before any of them can end unseen
+    kill(-group, SIGTERM);
+    if (!await_group_end(group, timeout_ms, seen)) {
+        kill(-group, SIGKILL);
+        await_group_end(group, 10000, seen);
+    }
+    for (pid_t p : seen) // those adopted here; another's child is not this process's to reap
+        waitpid(p, nullptr, WNOHANG);
+}
+
+void adopt_orphans() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
 }

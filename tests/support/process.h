@@ -58,6 +58,16 @@ class Child {
     long peak_rss_kb_ = -1;
 };
 
+// The ids of the processes there are now, from /proc.
+std::vector<pid_t> process_ids();
+// Ends what runs in a process group: SIGTERM to all of it, then SIGKILL to what still runs
+// after timeout_ms. Waits for each to end and reaps those that are this process's children; a
+// Child of the group is ended through its Child first, which takes its status.
+void end_group(pid_t group, int timeout_ms);
+// Processes orphaned below this one become its children rather than init's: end_group can then
+// reap them, and they leave no zombie where init does not reap.
+void adopt_orphans();
+
 struct RunResult {
     int status;      // exit status, 128+signal, or -1 on time-out
     std::string out; // all of its standard output

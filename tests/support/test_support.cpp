@@ -2,6 +2,7 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,25 @@ std::vector<std::string> names_in(const std::string& dir) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string case_name(std::size_t index, const std::string& text) {
+    std::string words;
+    bool gap = false;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '-' || c == '+' || std::isalnum(u)) {
+            if (gap && !words.empty()) words += '_';
+            gap = false;
+            words += c == '-' ? "Minus" : c == '+' ? "Plus" : std::string(1, c);
+        } else {
+            gap = true;
+        }
+    }
+    if (words.empty()) words = "Blank";
+    words.resize(std::min<std::size_t>(words.size(), 48));
+    if (words.back() == '_') words.pop_back();
+    return std::to_string(index) + "_" + words;
 }
 
 std::vector<std::string> bare_env(const std::string& bin) {

@@ -2,6 +2,7 @@
 // process.h) child processes.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,11 @@ std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 // The names in a directory, sorted: what a save left behind.
 std::vector<std::string> names_in(const std::string& dir);
+
+// A parameterised case's name, for GoogleTest's name generator: its index, then the letters and
+// digits of a text it holds, a sign spelt out and any other bytes between them one '_' ("Blank"
+// for a text with none), at most 48 of them. The index keeps apart texts alike in those.
+std::string case_name(std::size_t index, const std::string& text);
 
 // A PATH that holds no program: no helper reaches the program under test.
 inline const std::string NO_HELPERS = "/nonexistent/no-helpers";

@@ -192,6 +192,13 @@ std::uint32_t XServer::pixel(int x, int y) {
     return s.pixels.empty() ? 0xFFFFFFFFu : s.pixels[0];
 }
 
+void XServer::set_resources(const std::string& resources) {
+    XChangeProperty(dpy_, root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    int(resources.size()));
+    XSync(dpy_, False);
+}
+
 void XServer::close_request(Window w) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;

@@ -53,6 +53,10 @@ class XServer {
     Shot grab(const Rect& area); // of the screen as shown
     std::uint32_t pixel(int x, int y);
 
+    // The root's RESOURCE_MANAGER, as xrdb sets it ("Xft.dpi:\t192\n"), for clients that start
+    // after.
+    void set_resources(const std::string& resources);
+
     void close_request(Window w); // the window manager's WM_DELETE_WINDOW client message
     void unmap(Window w);
     void map(Window w);

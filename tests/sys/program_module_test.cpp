@@ -136,5 +136,48 @@ TEST(ProgramModule, AMissingFileOrEntryIsNamed) {
     EXPECT_NE(why.find(m.dir.file("velmora-none.so") + ": No such file"), std::string::npos) << why;
     EXPECT_EQ(module_symbol_in(m.dir.path, "velmora-probe.so", "velmora_other_entry", &why),
               nullptr);
-    EXPECT_NE(why.find("velmora-probe.so: no velmora_other_entry"), std::string::npos) << why;
+    EXPECT_NE(why.find(m.dir.file("velmora-probe.so") +
+                       " is not one of this program's modules: it has no velmora_other_entry"),
+              std::string::npos)
+        << why;
+}
+
+// A link is judged where it lies too: in a directory others may write, a link of anyone's to
+// a library in a safe one is refused before the library is opened, so its constructor never
+// runs.
+TEST(ProgramModule, ALinkInADirectoryOthersMayWriteIsRefusedBeforeItsLibraryRuns) {
+    TempDir safe, shared, scratch;
+    chmod(safe.path.c_str(), 0755);
+    std::filesystem::copy_file(PLANTED_MODULE, safe.file("libplanted.so"));
+    std::filesystem::create_symlink(safe.file("libplanted.so"), shared.file("velmora-print.so"));
+    chmod(shared.path.c_str(), 01777);
+    const std::string marker = scratch.file("constructor-ran");
+    setenv("PLANTED_MARKER", marker.c_str(), 1);
+    std::string why;
+    EXPECT_EQ(module_symbol_in(shared.path, "velmora-print.so", "velmora_print_entry", &why),
+              nullptr);
+    unsetenv("PLANTED_MARKER");
+    EXPECT_EQ(why, shared.file("velmora-print.so") + " is refused: " + shared.path +
+                       " may be written by other users");
+    EXPECT_FALSE(file_exists(marker)) << "the library was loaded";
+    chmod(shared.path.c_str(), 0700);
+}
+
+// A module cut short is refused before it is mapped: the loader would fault on the pages past
+// its end (SIGBUS) rather than fail.
+TEST(ProgramModule, AModuleCutShortIsRefusedBeforeItIsMapped) {
+    const auto whole = std::filesystem::file_size(PROBE_MODULE);
+    for (const std::uintmax_t size : {std::uintmax_t(1024), std::uintmax_t(4096), whole / 2}) {
+        SCOPED_TRACE(size);
+        ModuleDir m(0755, 0755);
+        std::filesystem::resize_file(m.dir.file("velmora-probe.so"), size);
+        std::string why;
+        EXPECT_EQ(module_symbol_in(m.dir.path, "velmora-probe.so", "velmora_probe_entry", &why),
+                  nullptr);
+        EXPECT_EQ(why.rfind(m.dir.file("velmora-probe.so") + " is cut short: it has " +
+                                std::to_string(size) + " bytes of the ",
+                            0),
+                  0u)
+            << why;
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kit/graphics.h"
+#include "kit/program_backends.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void await(int kind, const char* name) {
 } // namespace
 
 int main() {
+    use_program_backends();
     if (initwindow(640, 480) != 0) return 2;
     std::printf("open\n");
     std::fflush(stdout);

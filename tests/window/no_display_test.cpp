@@ -88,3 +88,23 @@ TEST(NoDisplayRun, FinishesAndSavesWithoutAWindow) {
         EXPECT_EQ(read_file(dir.file("desenho.txt")), "");
     }
 }
+
+// Without a display, a Wayland socket or even a runtime directory, the window systems that are
+// only tried say nothing of themselves: standard error holds the "Error" texts alone.
+TEST(NoDisplayRun, StandardErrorHoldsTheErrorTextsAlone) {
+    TempDir dir;
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    std::vector<std::string> env = bare_env(dir.file("no-helpers"));
+    env.push_back(LEAK_SUPPRESSIONS);
+    RunResult r = run_program(VELMORA_BIN, dir.path, "I\nL\n", env, 10000);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_FALSE(r.err.empty());
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < r.err.size(); ++lines) {
+        const std::size_t end = r.err.find('\n', at);
+        const std::string line = r.err.substr(at, end - at);
+        EXPECT_EQ(line.rfind("Error: ", 0), 0u) << "a stray line: " << line;
+        at = end == std::string::npos ? r.err.size() : end + 1;
+    }
+    EXPECT_EQ(lines, 2u) << r.err; // the failed opening, then the pick
+}

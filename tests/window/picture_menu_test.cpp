@@ -1,13 +1,18 @@
 // The picture menu in the real window: opened by the right button, the Menu key or Shift+F10,
-// drawn over the picture in a popup of its own and never into the picture, driven by the arrows,
-// Return, Escape and the left button; a press that shuts it reaches no pick.
+// drawn over the picture in a popup of its own and never into the picture, wholly on the
+// pointer's monitor, driven by the arrows, Return, Escape and the left button; a press that shuts
+// it reaches no pick; a stop while it is open leaves the pointer and the keyboard free.
 #include "editor_window.h"
+#include "menu_popup.h"
 
-#include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -23,35 +28,55 @@ constexpr std::uint32_t MENU_LIT = 0x3465A4;
 constexpr int MENU_HEIGHT = 4 + 4 * 22 + 9 + 4; // its padding, four rows and the separator
 constexpr int ROW_TOP[] = {4, 4 + 22 + 9, 4 + 2 * 22 + 9, 4 + 3 * 22 + 9};
 
-// The menu's popup: a viewable override-redirect window typed as a popup menu.
-Window shown_menu(XServer& x) {
-    Display* d = x.display();
-    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom menu = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
-    Window root_back = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(d, x.root(), &root_back, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
-            !a.override_redirect)
-            continue;
-        Atom got = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], type, 0, 1, False, XA_ATOM, &got, &format, &n,
-                               &after, &data) == Success &&
-            data && n == 1 && *reinterpret_cast<Atom*>(data) == menu)
-            found = children[i];
-        if (data) XFree(data);
-    }
-    if (children) XFree(children);
-    return found;
+std::string text(const Rect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+           "+" + std::to_string(r.y);
+}
+
+bool lies_within(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Until the process's state is (or, with false, is no longer) 'T', stopped; false after
+// five seconds.
+bool await_stopped(pid_t pid, bool stopped) {
+    for (long end = now_ms() + STEP_MS; (thread_state(pid, pid) == 'T') != stopped; sleep_ms(5))
+        if (now_ms() >= end) return false;
+    return true;
 }
 
 class PictureMenu : public EditorWindow {
   protected:
+    // The window's client corner moved there (no window manager runs: it goes at once).
+    ::testing::AssertionResult move_window(int left, int top) {
+        XMoveWindow(x->display(), win, left, top);
+        XSync(x->display(), False);
+        for (long end = now_ms() + STEP_MS;; sleep_ms(10)) {
+            area = x->client_area(win);
+            if (area.x == left && area.y == top) return ::testing::AssertionSuccess();
+            if (now_ms() >= end)
+                return ::testing::AssertionFailure() << "the window stays at " << text(area);
+        }
+    }
+
+    // Another client can take the pointer and the keyboard: nobody holds them.
+    ::testing::AssertionResult others_can_grab() {
+        Display* d = x->display();
+        const int pointer =
+            XGrabPointer(d, x->root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+        const int keyboard =
+            XGrabKeyboard(d, x->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XUngrabPointer(d, CurrentTime);
+        XUngrabKeyboard(d, CurrentTime);
+        XSync(d, False);
+        if (pointer == GrabSuccess && keyboard == GrabSuccess) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << (pointer == GrabSuccess ? "" : "the pointer is held; ")
+               << (keyboard == GrabSuccess ? "" : "the keyboard is held");
+    }
+
     // No client holds the pointer: the menu lets it go once it is shut and its buttons are up.
     bool pointer_free() {
         Display* d = x->display();
@@ -167,9 +192,10 @@ TEST_F(PictureMenu, ShowsItsEntriesAtThePointerOverThePictureAndLeavesThePicture
     EXPECT_FALSE(std::filesystem::exists(dir.file("desenho.png")));
 }
 
-// Near the picture's corner the menu opens left of and above the pointer, inside the picture.
-TEST_F(PictureMenu, NearTheCornerOpensInsideThePictureAtTheWindowsZoom) {
-    ASSERT_NO_FATAL_FAILURE(start_server(1600, 1200));
+// Near the screen's corner the menu opens left of and above the pointer, on the screen; here the
+// picture at twice its size fills the screen.
+TEST_F(PictureMenu, NearTheScreensCornerOpensLeftOfAndAboveThePointerAtTheWindowsZoom) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1280, 960));
     ASSERT_NO_FATAL_FAILURE(start_editor({"VELMORA_SCALE=2"}));
     ASSERT_EQ(area.width, 1280) << "no zoom";
     x->click(area.x + 2 * 630, area.y + 2 * 470, 3);
@@ -185,6 +211,90 @@ TEST_F(PictureMenu, NearTheCornerOpensInsideThePictureAtTheWindowsZoom) {
     x->click(area.x + 10, area.y + 10);
     ASSERT_TRUE(await_menu(false));
     EXPECT_EQ(app->err(), "");
+}
+
+// With the window partly off the screen, a press near its corner there opens the menu wholly on
+// the screen: flipped at the screen's edge, not at the picture's.
+TEST_F(PictureMenu, WithTheWindowPartlyOffTheScreenOpensWhollyOnIt) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Rect screen{0, 0, 1024, 768};
+    const struct {
+        const char* off;
+        int left, top; // the window's corner
+        int px, py;    // the press, on the screen
+        bool flipped_left, flipped_up;
+    } cases[] = {
+        {"the bottom right corner", 534, 438, 960, 700, true, true},
+        {"the top right corner", 534, -150, 960, 20, true, false},
+        {"the bottom left corner", -150, 438, 20, 700, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.off);
+        ASSERT_TRUE(move_window(c.left, c.top));
+        x->click(c.px, c.py, 3);
+        Rect box;
+        ASSERT_TRUE(await_menu(true, &box));
+        EXPECT_TRUE(lies_within(box, screen)) << text(box);
+        EXPECT_EQ(box.x, c.flipped_left ? c.px - box.width : c.px) << text(box);
+        EXPECT_EQ(box.y, c.flipped_up ? c.py - box.height : c.py) << text(box);
+        type_keys({XK_Escape});
+        ASSERT_TRUE(await_menu(false));
+    }
+    EXPECT_EQ(app->err(), "");
+}
+
+// Two monitors side by side, laid out through RandR as `xrandr --setmonitor` does, and the
+// window across the edge between them: a press near that edge opens the menu wholly on the
+// monitor the pointer is on, beyond the picture where that monitor has room; an entry there is
+// chosen as anywhere.
+TEST_F(PictureMenu, OnTwoMonitorsOpensWhollyOnThePointersMonitor) {
+    ASSERT_NO_FATAL_FAILURE(start_server(2048, 768));
+    const std::vector<std::vector<std::string>> layout = {
+        {"--setmonitor", "*left", "1024/270x768/203+0+0", "screen"},
+        {"--setmonitor", "right", "1024/270x768/203+1024+0", "none"}};
+    for (const auto& args : layout) {
+        Child set("xrandr", dir.path, {x->env()}, args);
+        ASSERT_EQ(set.wait_exit(5000), 0) << set.err();
+    }
+    const Rect left{0, 0, 1024, 768}, right{1024, 0, 1024, 768};
+    std::vector<Rect> seen;
+    int count = 0;
+    XRRMonitorInfo* m = XRRGetMonitors(x->display(), x->root(), True, &count);
+    for (int i = 0; i < count; ++i)
+        seen.push_back({m[i].x, m[i].y, m[i].width, m[i].height});
+    if (m) XRRFreeMonitors(m);
+    ASSERT_EQ(seen, (std::vector<Rect>{left, right})) << "RandR does not show the two monitors";
+
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(move_window(700, 100)); // the picture from 700 to 1340, across the edge at 1024
+    const struct {
+        const char* where;
+        int px, py;
+        Rect monitor;
+        bool flipped_left;
+    } cases[] = {
+        {"on the left monitor by the edge", 1000, 300, left, true},
+        {"on the right monitor by the edge", 1030, 300, right, false},
+        {"on the right monitor by the picture's right side", 1320, 300, right, false},
+    };
+    Rect box;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        x->click(c.px, c.py, 3);
+        ASSERT_TRUE(await_menu(true, &box));
+        EXPECT_TRUE(lies_within(box, c.monitor)) << text(box);
+        EXPECT_EQ(box.x, c.flipped_left ? c.px - box.width : c.px) << text(box);
+        EXPECT_EQ(box.y, c.py) << text(box);
+        if (&c == &cases[2]) break; // left open: its entry is chosen below
+        type_keys({XK_Escape});
+        ASSERT_TRUE(await_menu(false));
+    }
+    ASSERT_GT(box.x + box.width, area.x + 640) << "the menu does not reach beyond the picture";
+    const std::size_t from = app->err().size();
+    x->click(box.x + box.width - 20, box.y + ROW_TOP[0] + 11); // beyond the picture
+    EXPECT_EQ(next_error_line(from), "Picture saved as desenho.png\n");
+    ASSERT_TRUE(await_menu(false));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("desenho.png")));
 }
 
 // A press outside shuts the menu and is taken by it: the waiting pick ends at the next press.
@@ -275,6 +385,67 @@ TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
         ASSERT_TRUE(load_png(dir.file(name), &png, &why)) << name << ": " << why;
         EXPECT_TRUE(png.pixels == shown.pixels) << name << " is not the picture";
     }
+}
+
+// Opened from the keyboard, the menu has its first entry lit, and Return chooses it, though the
+// pointer stirred where the menu opened without coming onto another entry: a move to where it
+// is, or within the menu's padding.
+TEST_F(PictureMenu, OpenedFromTheKeyboardReturnChoosesTheFirstEntryThoughThePointerStirred) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    x->focus(win);
+    const struct {
+        const char* what;
+        std::initializer_list<KeySym> opening;
+        int dx, dy; // the stir, from the point the menu opened at
+        const char* saved;
+    } cases[] = {
+        {"the Menu key, a move to the same place", {XK_Menu}, 0, 0, "desenho.png"},
+        {"Shift+F10, a move within the padding", {XK_Shift_L, XK_F10}, 2, 2, "desenho-2.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        x->move_pointer(sx(200), sy(150));
+        type_keys(c.opening);
+        Rect box;
+        ASSERT_TRUE(await_menu(true, &box));
+        ASSERT_EQ(box.x, sx(200)) << "not at the pointer";
+        expect_pixels({{200 + 4, 150 + ROW_TOP[0] + 2, MENU_LIT, "Save picture lit"}});
+        x->move_pointer(sx(200) + c.dx, sy(150) + c.dy);
+        const std::size_t from = app->err().size();
+        type_keys({XK_Return});
+        EXPECT_EQ(next_error_line(from), std::string("Picture saved as ") + c.saved + "\n");
+        ASSERT_TRUE(await_menu(false));
+        EXPECT_TRUE(std::filesystem::exists(dir.file(c.saved)));
+    }
+}
+
+// Stopped while the menu is open (Ctrl+Z at the console; a job in the background that reads or
+// writes the terminal), the editor first shuts the menu and lets the pointer and the keyboard
+// go, so that the desktop and the console stay usable; after the continue it goes on as before,
+// the menu shut. The editor is a process group of its own, as a shell's job is.
+TEST_F(PictureMenu, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGoAndGoesOnAfter) {
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    ASSERT_NO_FATAL_FAILURE(start_editor({}, {OWN_GROUP_BIN}));
+    const pid_t group = app->pid();
+    ASSERT_EQ(getpgid(group), group);
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(strsignal(sig));
+        ASSERT_TRUE(waiting());
+        ASSERT_TRUE(right_click(300, 200));
+        ASSERT_EQ(kill(-group, sig), 0);
+        ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
+        ASSERT_TRUE(others_can_grab());
+        EXPECT_EQ(shown_menu(*x), 0u) << "the menu shows while stopped";
+        ASSERT_EQ(kill(-group, SIGCONT), 0);
+        ASSERT_TRUE(await_stopped(group, false)) << "not gone on";
+        EXPECT_EQ(shown_menu(*x), 0u) << "the menu came back";
+    }
+    ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
+    ASSERT_TRUE(pick(600, 450, echo(2, 600, 450) + inserted('L', 500, 100, 600, 450, 15) + PROMPT));
+    ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
+    EXPECT_EQ(read_file(dir.file("desenho.txt")), "L 500 100 600 450 15\n");
+    EXPECT_EQ(app->err(), "");
 }
 
 // The right press that opens the menu is a report, and its release too, as for any press: a

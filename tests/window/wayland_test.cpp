@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "editor_window.h"
+#include "program_copy.h"
 #include "tests/support/desktop.h"
 #include "tests/support/fault_point.h"
 
@@ -104,6 +107,18 @@ class OnWayland : public EditorWindow {
         x->move_pointer(area.x + dx, area.y + dy);
         x->button(1, true);
         x->button(1, false);
+    }
+
+    // Until the compositor no longer shows a drawing area: the last window has gone.
+    ::testing::AssertionResult window_gone(int timeout_ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        do {
+            Rect r;
+            if (!find_black_area(x->grab(output), 640 * scale, 480 * scale, &r))
+                return ::testing::AssertionSuccess();
+            sleep_ms(20);
+        } while (std::chrono::steady_clock::now() < end);
+        return ::testing::AssertionFailure() << "the window stays";
     }
 
     // A press at a device pixel of the area; waits for `until` on stdout.
@@ -295,6 +310,100 @@ TEST_F(OnWayland, TheErrorBoxGoesToTheHelperOnPath) {
               std::string::npos)
         << said;
     EXPECT_EQ(app->err().find("Error"), std::string::npos) << app->err();
+}
+
+namespace {
+
+std::string libm_path() {
+    void* h = dlopen("libm.so.6", RTLD_NOW | RTLD_NOLOAD);
+    link_map* map = nullptr;
+    if (!h || dlinfo(h, RTLD_DI_LINKMAP, &map) != 0 || !map) return "";
+    return map->l_name;
+}
+
+struct BrokenModule {
+    const char* name;
+    void (*spoil)(const ProgramCopy&);
+    bool as_user;                           // run by a normal user: root reads a file of mode 000
+    std::string (*why)(const ProgramCopy&); // the line's reason begins so
+};
+
+const BrokenModule BROKEN[] = {
+    {"missing", [](const ProgramCopy& c) { fs::remove(c.module("wayland")); }, false,
+     [](const ProgramCopy& c) {
+         return "velmora-wayland.so is missing: it is neither in " + c.dir.path + " nor in ";
+     }},
+    {"unreadable", [](const ProgramCopy& c) { chmod(c.module("wayland").c_str(), 0); }, true,
+     [](const ProgramCopy& c) {
+         return c.module("wayland") + ": cannot open shared object file: Permission denied";
+     }},
+    {"truncated", [](const ProgramCopy& c) { fs::resize_file(c.module("wayland"), 4096); }, false,
+     [](const ProgramCopy& c) {
+         return c.module("wayland") + " is cut short: it has 4096 bytes of the ";
+     }},
+    {"a foreign library",
+     [](const ProgramCopy& c) {
+         fs::copy_file(libm_path(), c.module("wayland"), fs::copy_options::overwrite_existing);
+     },
+     false,
+     [](const ProgramCopy& c) {
+         return c.module("wayland") +
+                " is not one of this program's modules: it has no velmora_wayland_entry";
+     }},
+    {"of another version",
+     [](const ProgramCopy& c) {
+         fs::copy_file(OTHER_VERSION_MODULE, c.module("wayland"),
+                       fs::copy_options::overwrite_existing);
+     },
+     false,
+     [](const ProgramCopy& c) {
+         return c.module("wayland") + " was built for another version of the program";
+     }},
+};
+
+} // namespace
+
+// A Wayland window's module that is there to be tried and cannot be loaded is a fault: one line
+// on stderr names the file and why, and SDL's window serves the session.
+TEST_F(OnWayland, ABrokenModuleIsOneLineAndTheNextWindowServes) {
+    ASSERT_FALSE(libm_path().empty());
+    // As root, the case that needs a normal user runs as the user nobody, which is given weston's
+    // socket by its absolute name.
+    const bool as_root = geteuid() == 0;
+    std::string runtime = weston->runtime_env().substr(std::string("XDG_RUNTIME_DIR=").size());
+    chmod(runtime.c_str(), 0711);
+    chmod((runtime + "/wayland-velmora").c_str(), 0777);
+    write_file(dir.file("editor-cfg.txt"), CONFIG);
+    for (const BrokenModule& c : BROKEN) {
+        SCOPED_TRACE(c.name);
+        const ProgramCopy copy;
+        c.spoil(copy);
+        std::vector<std::string> env = wayland_env({});
+        std::vector<std::string> args;
+        std::string exe = copy.bin();
+        if (c.as_user && as_root) {
+            env.push_back("WAYLAND_DISPLAY=" + runtime + "/wayland-velmora");
+            ASSERT_EQ(chown(dir.path.c_str(), 65534, 65534), 0);
+            args = {"--reuid=65534", "--regid=65534", "--clear-groups", copy.bin()};
+            exe = "setpriv";
+        }
+        app = std::make_unique<Child>(exe, dir.path, env, args);
+        ASSERT_TRUE(app->wait_output(PROMPT, 10000)) << app->out() << app->err();
+        ASSERT_TRUE(wait_window(WAIT_MS));
+        ASSERT_TRUE(say("I\nL\n", HINT));
+        ASSERT_TRUE(wayland_pick(30, 40, echo(1, 30, 40)));
+        EXPECT_NE(app_maps().find("libSDL2"), std::string::npos) << "not SDL's window";
+        const std::string line = "The Wayland window's module could not be loaded: " + c.why(copy);
+        const std::string err = app->err();
+        EXPECT_EQ(err.rfind(line, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        app->terminate(WAIT_MS);
+        app.reset();
+        if (as_root) {
+            ASSERT_EQ(chown(dir.path.c_str(), 0, 0), 0);
+        }
+        ASSERT_TRUE(window_gone(WAIT_MS));
+    }
 }
 
 // With both an X display and a Wayland socket the window stays on X11, where its place holds.
@@ -620,7 +729,11 @@ TEST_F(MenuOnWayland, OnTheNativeWindow) {
     EXPECT_EQ(app->err(), "Picture saved as desenho.png\n") << "more than the save's line";
 }
 
+// SDL's Wayland driver is spared the Compose table without xkbcommon's complaint about the file
+// it was given in its place.
 TEST_F(MenuOnWayland, OnSdlsWindow) {
     FaultPoint no_memory(dir.path, "ftruncate:1:ENOMEM"); // the native window's shared memory
     ASSERT_NO_FATAL_FAILURE(menu_over_the_picture(no_memory.env()));
+    EXPECT_NE(app_maps().find("libSDL2"), std::string::npos) << "not SDL's window";
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n") << "more than the save's line";
 }

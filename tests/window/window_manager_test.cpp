@@ -791,10 +791,7 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.reset();
-        XChangeProperty(x->display(), x->root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(c.resources),
-                        int(std::strlen(c.resources)));
-        XSync(x->display(), False);
+        x->set_resources(c.resources);
         ASSERT_NO_FATAL_FAILURE(start_editor(c.env));
         EXPECT_EQ(area.width, 640 * c.zoom);
         EXPECT_EQ(area.height, 480 * c.zoom);
