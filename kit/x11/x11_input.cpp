@@ -5,9 +5,13 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <cstdint>
+
 #include "kit/input.h"
 #include "kit/key_places.h"
 #include "kit/keys.h"
+#include "kit/picture.h"
 #include "kit/x11/x11_menu_popup.h"
 
 namespace {
@@ -33,11 +37,29 @@ int coord(const X11State& w, int window_pixel) {
     return input_picture_coord(window_pixel, w.zoom);
 }
 
+// A window point in the drawing area (the window itself: the picture at its zoom).
+bool in_area(const X11State& w, int x, int y) {
+    return x >= 0 && y >= 0 && x < PICTURE_W * w.zoom && y < PICTURE_H * w.zoom;
+}
+
 // Pointer events come at the picture window's coordinates: its own, and while it holds the
 // pointer (a press's implicit grab, the menu's grab) from anywhere on the screen.
-void on_button(X11State& w, const XButtonEvent& e) {
+void on_button(X11State& w, XButtonEvent e) {
     const bool down = e.type == ButtonPress;
-    x11_menu_popup_changed(w, input_button(button_of(e.button), down, coord(w, e.x), coord(w, e.y),
+    // While the menu holds the pointer every move of it is told, so a button is where the last
+    // motion was. XWayland (22.1, under sway) gives the first press after the pointer came onto
+    // the popup a point of its own making, off by the pointer's place in the popup: the motion's
+    // point is the pointer's.
+    if (w.popup.grabbed && (e.x_root != w.pointer_root_x || e.y_root != w.pointer_root_y)) {
+        e.x += w.pointer_root_x - e.x_root;
+        e.y += w.pointer_root_y - e.y_root;
+        e.x_root = w.pointer_root_x;
+        e.y_root = w.pointer_root_y;
+    }
+    w.pointer_root_x = e.x_root;
+    w.pointer_root_y = e.y_root;
+    if (down && in_area(w, e.x, e.y)) w.last_press = {e.time, std::chrono::steady_clock::now()};
+    x11_input_menu_changed(w, input_button(button_of(e.button), down, coord(w, e.x), coord(w, e.y),
                                            static_cast<unsigned>(e.time)));
     if (!down) x11_menu_popup_let_go(w);
 }
@@ -119,16 +141,103 @@ void on_key(X11State& w, XKeyEvent& e) {
     if (down) return; // held: the key's repeat
     down = true;
     // The pointer's place comes with the key.
-    x11_menu_popup_changed(
+    x11_input_menu_changed(
         w, input_key(key_of(w.dpy, e), modifiers_of(e.state), coord(w, e.x), coord(w, e.y)));
+}
+
+// Looks through Xlib's queue for a press in the drawing area, taking nothing from it.
+struct QueueLook {
+    const X11State* w;
+    bool found;
+};
+
+Bool note_press_in_area(Display*, XEvent* e, XPointer look) {
+    auto* l = reinterpret_cast<QueueLook*>(look);
+    if (e->type == ButtonPress && e->xbutton.window == l->w->win &&
+        in_area(*l->w, e->xbutton.x, e->xbutton.y))
+        l->found = true;
+    return False;
+}
+
+// Server times are 32-bit milliseconds that wrap: the one from `from` to `to`, negative when
+// `to` is the earlier.
+std::int32_t elapsed(Time from, Time to) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(to) -
+                                     static_cast<std::uint32_t>(from));
+}
+
+// A moment the window saw no longer ago than this. A window manager offers the keyboard for a
+// press or a map at once; a request of no time of its own that comes later (`wmctrl -a`) is
+// stamped with the time of the last event the window manager read, which may be that press's.
+bool just_seen(const X11Moment& m) {
+    constexpr auto OFFER_FOLLOWS = std::chrono::milliseconds(500);
+    return m.time != CurrentTime && std::chrono::steady_clock::now() - m.seen <= OFFER_FOLLOWS;
+}
+
+// An offer stamped for that moment, which came at once.
+bool stamped_for(const X11Moment& m, Time time) {
+    return just_seen(m) && time != CurrentTime;
+}
+
+// The offer is for a press in the drawing area: the one last seen there (stamped with its
+// time), one still held there, or one let through since, which the round trip that asked has
+// queued. A window manager that holds the pointer while it decides (all but fluxbox and i3, and
+// mutter at times) sends its offer before it lets the press through; kwin stamps it a few
+// milliseconds after the press, so that only the press held or queued tells.
+bool for_press_in_area(X11State& w, Time time) {
+    if (stamped_for(w.last_press, time) && time == w.last_press.time) return true;
+    Window root = None, child = None;
+    int rx = 0, ry = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    constexpr unsigned BUTTONS =
+        Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    if (XQueryPointer(w.dpy, w.win, &root, &child, &rx, &ry, &x, &y, &mask) && (mask & BUTTONS) &&
+        in_area(w, x, y))
+        return true;
+    QueueLook look{&w, false};
+    XEvent none;
+    XCheckIfEvent(w.dpy, &none, note_press_in_area, reinterpret_cast<XPointer>(&look));
+    return look.found;
 }
 
 } // namespace
 
+void x11_input_menu_changed(X11State& w, MenuChange change) {
+    x11_menu_popup_changed(w, change);
+    // A menu that opens holds the pointer: where the pointer is from then on is what its motions
+    // tell, from where it is now (the Menu key may open the menu with the pointer beyond the
+    // window, where no motion was told).
+    if (change != MenuChange::opened || !w.popup.grabbed) return;
+    Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(w.dpy, w.win, &root, &child, &w.pointer_root_x, &w.pointer_root_y, &x, &y, &mask);
+}
+
+void x11_input_take_focus(X11State& w, Time time) {
+    // On XWayland the compositor has given the window's surface the keyboard already, and its X
+    // window manager has taken the X focus from every other window: declined, it would be no
+    // window's.
+    const bool for_map =
+        just_seen(w.shown) && elapsed(w.shown.time, time) <= 0 && time != CurrentTime;
+    if (!w.on_xwayland && (for_map || for_press_in_area(w, time))) return;
+    XSetInputFocus(w.dpy, w.win, RevertToParent, time);
+    // An offer stamped before the keyboard last moved is refused by the server: fluxbox stamps
+    // its offers with the time of the last event it read, older than its own moves of the
+    // keyboard, which it makes at the current time. The window manager meant it: taken now.
+    Window holder = None;
+    int revert = 0;
+    XGetInputFocus(w.dpy, &holder, &revert);
+    if (holder != w.win && time != CurrentTime)
+        XSetInputFocus(w.dpy, w.win, RevertToParent, CurrentTime);
+}
+
 void x11_input_event(X11State& w, XEvent& e) {
     switch (e.type) {
     case MotionNotify:
-        return x11_menu_popup_changed(
+        w.pointer_root_x = e.xmotion.x_root;
+        w.pointer_root_y = e.xmotion.y_root;
+        return x11_input_menu_changed(
             w, input_pointer_moved(coord(w, e.xmotion.x), coord(w, e.xmotion.y),
                                    static_cast<unsigned>(e.xmotion.time)));
     case ButtonPress:
@@ -141,7 +250,7 @@ void x11_input_event(X11State& w, XEvent& e) {
         if (e.xfocus.mode == NotifyGrab) return;
         for (bool& k : w.keys_down)
             k = false;
-        if (e.xfocus.mode != NotifyUngrab) x11_menu_popup_changed(w, input_focus_lost());
+        if (e.xfocus.mode != NotifyUngrab) x11_input_menu_changed(w, input_focus_lost());
         return;
     default:
         return;

@@ -3,7 +3,17 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include "kit/menu.h"
 #include "kit/x11/x11_state.h"
 
 // A motion, button, key or focus-out event of the window, on the window thread.
 void x11_input_event(X11State& w, XEvent& e);
+// What an input, or the menu's texts coming, did to the menu: shown by the popup.
+void x11_input_menu_changed(X11State& w, MenuChange change);
+// The window manager offers the window the keyboard (WM_TAKE_FOCUS, at the server time given):
+// the window is a pointing surface for the console, after ICCCM's globally active input model.
+// It takes the keyboard when the user gives it through the window manager (a click on the
+// frame, the switch key, a pager's or wmctrl's activation, the pointer coming in where the focus
+// follows it), never for a press in the drawing area, a pick's or the menu's: after a pick the
+// next command typed still goes to the console.
+void x11_input_take_focus(X11State& w, Time time);

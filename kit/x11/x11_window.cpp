@@ -98,8 +98,10 @@ void on_event(X11State& w, XEvent& e) {
         if (e.xdestroywindow.window == w.win) end_early();
         return;
     case ClientMessage:
-        if (e.xclient.message_type == w.protocols &&
-            static_cast<Atom>(e.xclient.data.l[0]) == w.delete_window && w.close_ends_process)
+        if (e.xclient.message_type != w.protocols) return;
+        if (static_cast<Atom>(e.xclient.data.l[0]) == w.take_focus)
+            return x11_input_take_focus(w, static_cast<Time>(e.xclient.data.l[1]));
+        if (static_cast<Atom>(e.xclient.data.l[0]) == w.delete_window && w.close_ends_process)
             end_early();
         return;
     case MappingNotify:
@@ -141,7 +143,7 @@ int before_sleep(void* context, short*) {
         on_event(w, e);
     }
     // The menu's texts are rendered off this thread: once they have come, it opens.
-    x11_menu_popup_changed(w, input_menu_ready());
+    x11_input_menu_changed(w, input_menu_ready());
     const int timeout = deferred_due_ms(w);
     XFlush(w.dpy);
     // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
@@ -182,6 +184,7 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
     x11_wm_fix_size(d, w.win, width, height);
     w.protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     w.delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    w.take_focus = XInternAtom(d, "WM_TAKE_FOCUS", False);
     w.wm_state = XInternAtom(d, "_NET_WM_STATE", False);
     w.icccm_state = XInternAtom(d, "WM_STATE", False);
     x11_wm_end_if_destroyed(w.win);
@@ -232,7 +235,8 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         return fail("The window's picture could not be made.");
     }
     Mapping m{d, w.win};
-    x11_wm_show_without_focus(d, w.win, map_and_wait, &m);
+    w.shown = {x11_wm_show_without_focus(d, w.win, map_and_wait, &m), Clock::now()};
+    w.on_xwayland = x11_wm_on_xwayland(d);
     x11_wm_frame_to_place(d, w.win, left, top);
     x11_image_present(w.image, true);
     if (!thread_start_masked(serve, &w, &reason)) {

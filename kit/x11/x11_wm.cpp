@@ -6,11 +6,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "kit/x11/x11_i3.h"
@@ -39,14 +42,52 @@ bool window_manager_running(Display* dpy) {
     return !self.empty() && static_cast<Window>(self[0]) == wm;
 }
 
-void set_input_hint(const Win& x, bool input) {
+// The window manager never gives the window the keyboard itself (input hint false).
+void refuse_input(const Win& x) {
     XWMHints* hints = XGetWMHints(x.dpy, x.win);
     XWMHints fresh{};
     XWMHints* h = hints ? hints : &fresh;
     h->flags |= InputHint;
-    h->input = input ? True : False;
+    h->input = False;
     XSetWMHints(x.dpy, x.win, h);
     if (hints) XFree(hints);
+}
+
+// With WM_TAKE_FOCUS among its protocols as well, it offers the keyboard and the window decides
+// (ICCCM's globally active input).
+void take_offers(const Win& x) {
+    Atom* had = nullptr;
+    int count = 0;
+    std::vector<Atom> protocols;
+    if (XGetWMProtocols(x.dpy, x.win, &had, &count)) {
+        protocols.assign(had, had + count);
+        XFree(had);
+    }
+    const Atom take_focus = atom(x.dpy, "WM_TAKE_FOCUS");
+    if (std::find(protocols.begin(), protocols.end(), take_focus) != protocols.end()) return;
+    protocols.push_back(take_focus);
+    XSetWMProtocols(x.dpy, x.win, protocols.data(), static_cast<int>(protocols.size()));
+}
+
+// The server's time of a change of the window's property, as its notice gives it; every other
+// event stays queued.
+Time server_time_of_change(const Win& x, Atom property) {
+    struct Change {
+        Window win;
+        Atom property;
+    } change{x.win, property};
+    XEvent e;
+    XIfEvent(
+        x.dpy, &e,
+        [](Display*, XEvent* ev, XPointer c) {
+            const auto* ch = reinterpret_cast<const Change*>(c);
+            return ev->type == PropertyNotify && ev->xproperty.window == ch->win &&
+                           ev->xproperty.atom == ch->property
+                       ? True
+                       : False;
+        },
+        reinterpret_cast<XPointer>(&change));
+    return e.xproperty.time;
 }
 
 // The states that change the size; a fixed-size window leaves them at once.
@@ -213,19 +254,25 @@ void x11_wm_place(Display* dpy, int* left, int* top) {
     *top = u.y;
 }
 
-void x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), void* context) {
+Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), void* context) {
     const Win x{dpy, win};
     Window focus = None;
     int revert = RevertToPointerRoot;
     XGetInputFocus(x.dpy, &focus, &revert);
     // A user time of 0 asks the window manager not to focus the new window; window managers
-    // that ignore it decide from the input hint, which stays false until the window is mapped.
+    // that ignore it offer no keyboard to a window that takes no input and no offers, and the
+    // offers are taken only once the window is mapped. i3 reads the protocols only when it
+    // takes the window on, and offers it the keyboard then, stamped with a time before the map:
+    // there the offers are taken from the start, and that one is declined.
     const long zero = 0;
     XChangeProperty(x.dpy, x.win, atom(x.dpy, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
-    set_input_hint(x, false);
+    const Time before_map = server_time_of_change(x, atom(x.dpy, "_NET_WM_USER_TIME"));
+    refuse_input(x);
+    const bool offers_read_once = x11_i3_running(x.dpy);
+    if (offers_read_once) take_offers(x);
     map(context); // returns once the window is mapped
-    set_input_hint(x, true);
+    if (!offers_read_once) take_offers(x);
     if (window_manager_running(x.dpy)) raise_without_activating(x);
     // With no window manager the window may be handed the focus at its map: give it back.
     if (!window_manager_running(x.dpy)) {
@@ -235,6 +282,24 @@ void x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), voi
         if (now == x.win) XSetInputFocus(x.dpy, focus, revert, CurrentTime);
     }
     XFlush(x.dpy);
+    return before_map;
+}
+
+bool x11_wm_on_xwayland(Display* dpy) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(dpy, "XWAYLAND", &opcode, &event, &error)) return true;
+    if (!XRRQueryExtension(dpy, &event, &error)) return false;
+    XRRScreenResources* r = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
+    bool named = false;
+    for (int i = 0; r && i < r->noutput && !named; ++i) {
+        XRROutputInfo* o = XRRGetOutputInfo(dpy, r, r->outputs[i]);
+        named =
+            o &&
+            std::string_view(o->name, static_cast<std::size_t>(o->nameLen)).starts_with("XWAYLAND");
+        if (o) XRRFreeOutputInfo(o);
+    }
+    if (r) XRRFreeScreenResources(r);
+    return named;
 }
 
 void x11_wm_keep_size(Display* dpy, Window win, int fixed_width, int fixed_height) {
@@ -273,6 +338,9 @@ XErrorHandler earlier = nullptr;
 // Requests in flight for a destroyed window fail with these errors before its DestroyNotify is
 // read.
 int on_x_error(Display* dpy, XErrorEvent* e) {
+    // Taking the keyboard offered fails where the window was unmapped (minimised) while the
+    // offer was on its way: the window is still there, and the keyboard stays where it was.
+    if (e->request_code == X_SetInputFocus && e->error_code == BadMatch) return 0;
     const bool about_window =
         e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
     if (about_window && e->resourceid == destroyable) end_early();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -118,20 +119,24 @@ struct Start {
 // i3 reads no default bar or key bindings from this config: the bindings are i3's stock ones
 // (Alt as the modifier), the dock is the test's panel, and nothing floats but what i3 floats
 // on its own.
-constexpr const char* I3_CONFIG = "# i3 config file (v4)\n"
-                                  "font pango:monospace 8\n"
-                                  "focus_follows_mouse no\n"
-                                  "bindsym Mod1+f fullscreen toggle\n"
-                                  "bindsym Mod1+Shift+space floating toggle\n";
+std::string i3_config(bool focus_follows_mouse) {
+    return std::string("# i3 config file (v4)\n"
+                       "font pango:monospace 8\n"
+                       "focus_follows_mouse ") +
+           (focus_follows_mouse ? "yes" : "no") +
+           "\n"
+           "bindsym Mod1+f fullscreen toggle\n"
+           "bindsym Mod1+Shift+space floating toggle\n";
+}
 
 Start start_of(const std::string& name, const TempDir& home) {
     // mutter starts as a Wayland compositor unless told otherwise ("Unsupported session type").
     if (name == "mutter") return {name, {"--x11", "--replace", "--sm-disable"}};
     // xfwm4 keeps its settings in xfconf, reached over a session bus, and ends without one.
     if (name == "xfwm4") return {name, {"--compositor=off", "--sm-client-disable"}, true};
-    if (name == "i3") {
-        write_file(home.file("i3.conf"), I3_CONFIG);
-        return {name, {"-c", home.file("i3.conf")}};
+    if (name == "i3" || name == "i3-follows-mouse") {
+        write_file(home.file("i3.conf"), i3_config(name != "i3"));
+        return {"i3", {"-c", home.file("i3.conf")}};
     }
     if (name == "kwin_x11") return {name, {"--replace"}};
     return {name, {}};
@@ -308,9 +313,9 @@ void chord(XServer& x, const char* held, const char* key) {
     XSync(d, False);
 }
 
-Window normal_window(XServer& x, const Rect& r, const char* title) {
+Window normal_window(XServer& x, const Rect& r, const char* title, bool fixed_size) {
     XSetWindowAttributes a{};
-    a.background_pixel = 0x404040;
+    a.background_pixel = NORMAL_WINDOW_RGB;
     a.event_mask = PropertyChangeMask | StructureNotifyMask | KeyPressMask | FocusChangeMask;
     Window w =
         XCreateWindow(x.display(), x.root(), r.x, r.y, unsigned(r.width), unsigned(r.height), 0,
@@ -320,6 +325,11 @@ Window normal_window(XServer& x, const Rect& r, const char* title) {
     place.flags = USPosition;
     place.x = r.x;
     place.y = r.y;
+    if (fixed_size) {
+        place.flags |= PMinSize | PMaxSize;
+        place.min_width = place.max_width = r.width;
+        place.min_height = place.max_height = r.height;
+    }
     XSetWMNormalHints(x.display(), w, &place);
     XWMHints hints{};
     hints.flags = InputHint;
@@ -329,6 +339,23 @@ Window normal_window(XServer& x, const Rect& r, const char* title) {
     XFlush(x.display());
     // Framed windows become viewable when their frame is mapped, which tells this client nothing.
     return x.wait_viewable(w, true, 5000) ? w : 0;
+}
+
+Window shown_popup_menu(Display* d) {
+    const Atom menu = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    Window root_back = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root_back, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
+            !a.override_redirect)
+            continue;
+        const std::vector<long> type = x11_longs(d, children[i], "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        if (type.size() == 1 && Atom(type[0]) == menu) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 Window top_panel(XServer& x, int height) {
@@ -406,11 +433,26 @@ Window window_of_size(XServer& x, int width, int height, int timeout_ms) {
 
 } // namespace
 
-NestedSway::NestedSway(XServer& x, int width, int height) {
+namespace {
+
+std::string user_name() {
+    const passwd* p = getpwuid(geteuid());
+    return p ? p->pw_name : std::to_string(geteuid());
+}
+
+} // namespace
+
+NestedSway::NestedSway(XServer& x, int width, int height, bool xwayland) {
     const std::string config = runtime_.file("sway.conf");
+    // XWayland lets in only the user it runs as: sway's own command there lets this process's
+    // in, then names the display, in one step, once it is ready.
+    const std::string display_file = runtime_.file("x-display");
+    const std::string x_setup = "xwayland enable\nexec sh -c 'xhost +si:localuser:" + user_name() +
+                                " >/dev/null && echo \"$DISPLAY\" > " + display_file +
+                                ".new && mv " + display_file + ".new " + display_file + "'\n";
     write_file(config, "output * bg #336699 solid_color mode " + std::to_string(width) + "x" +
                            std::to_string(height) + "\ndefault_border none\n" +
-                           "default_floating_border none\n");
+                           "default_floating_border none\n" + (xwayland ? x_setup : ""));
     // sway will not run as root: as root, it runs as nobody, in a runtime directory of nobody's.
     std::vector<std::string> args = {"-c", config};
     std::string program = "sway";
@@ -442,6 +484,15 @@ NestedSway::NestedSway(XServer& x, int width, int height) {
             socket_ = name;
     }
     if (socket_.empty()) throw std::runtime_error("sway made no socket: " + process_->err());
+    if (!xwayland) return;
+    for (long end = now_ms() + 10000; x_display_.empty();
+         std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        if (now_ms() > end) throw std::runtime_error("sway's XWayland did not come up");
+        std::string named = read_file(display_file);
+        while (!named.empty() && (named.back() == '\n' || named.back() == ' '))
+            named.pop_back();
+        x_display_ = named;
+    }
 }
 
 bool NestedSway::close_focused() {

@@ -20,7 +20,9 @@ bool wait_x(Display* dpy, const std::function<bool()>& holds, int timeout_ms,
 // A window manager started in the server with a home of its own; up once it announces itself.
 class WindowManager {
   public:
-    // Throws std::runtime_error when it is not installed or does not come up.
+    // Throws std::runtime_error when it is not installed or does not come up. The name is the
+    // program's; "i3-follows-mouse" is i3 with its focus following the pointer (its default),
+    // "i3" with that turned off.
     WindowManager(XServer& x, const std::string& name);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
@@ -65,8 +67,14 @@ bool sync(XServer& x, Window own, const std::function<void(const XEvent&)>& seen
 void chord(XServer& x, const char* held, const char* key);
 
 // A plain window of the test's own in the normal layer, for the window manager to manage;
-// 0 when it is not shown.
-Window normal_window(XServer& x, const Rect& area, const char* title);
+// 0 when it is not shown. Of a fixed size (min = max), as a dialog is: i3 floats it.
+Window normal_window(XServer& x, const Rect& area, const char* title, bool fixed_size = false);
+// The background of such a window.
+constexpr std::uint32_t NORMAL_WINDOW_RGB = 0x404040;
+// A viewable override-redirect window typed as a popup menu (the picture menu's popup); 0 when
+// none is shown.
+Window shown_popup_menu(Display* dpy);
+
 // A dock that reserves `height` pixels at the top of the screen, as a panel does; 0 when the
 // work area does not make room for it.
 Window top_panel(XServer& x, int height);
@@ -94,8 +102,12 @@ class NestedWeston {
 // sway refuses to run as root: as root, the tests run it as the user nobody.
 class NestedSway {
   public:
-    NestedSway(XServer& x, int width, int height); // throws when it does not come up
+    // Throws when it does not come up. With xwayland, sway's own X server (XWayland) runs too,
+    // and lets this process's user in.
+    NestedSway(XServer& x, int width, int height, bool xwayland = false);
     std::string env() const { return "WAYLAND_DISPLAY=" + socket_; }
+    // XWayland's display (":N"), with xwayland.
+    const std::string& x_display() const { return x_display_; }
     std::string runtime_env() const { return "XDG_RUNTIME_DIR=" + runtime_.path; }
     Window output() const { return output_; }
     // Asks sway to close the focused window, as its kill binding does; true when it was asked.
@@ -104,7 +116,7 @@ class NestedSway {
 
   private:
     TempDir runtime_;
-    std::string socket_;
+    std::string socket_, x_display_;
     std::unique_ptr<Child> process_;
     Window output_ = 0;
 };

@@ -9,7 +9,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -61,6 +63,19 @@ const KeyRequest KEY_REQUESTS[] = {
     {"alt+F10, maximise", "F10", "fluxbox"},
     {"alt+F11, fullscreen", "F11", "fluxbox"},
 };
+
+// A window's frame: its ancestor that is a child of the root.
+Rect frame_of(XServer& x, Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(x.display(), w, &root, &parent, &children, &count) && parent != root) {
+        if (children) XFree(children);
+        children = nullptr;
+        w = parent;
+    }
+    if (children) XFree(children);
+    return x.client_area(w);
+}
 
 // A key typed now goes to that window.
 bool has_keyboard(XServer& x, Window w) {
@@ -132,11 +147,13 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
     bool console_has_keyboard() { return has_keyboard(*x, console); }
 
     // Once the window manager has handled every request sent before. mutter puts "above" on
-    // through a toggle but never takes it off again: "skip the pager" serves there.
+    // through a toggle but never takes it off again: "skip the pager" serves there; i3 has no
+    // "above", and "sticky" changes nothing of a tiled window.
     bool synced(const std::function<void(const XEvent&)>& seen = nullptr) {
-        const bool mutter = std::strcmp(GetParam(), "mutter") == 0;
-        return ewmh::sync(*x, console, seen,
-                          mutter ? "_NET_WM_STATE_SKIP_PAGER" : "_NET_WM_STATE_ABOVE");
+        const char* state = "_NET_WM_STATE_ABOVE";
+        if (std::strcmp(GetParam(), "mutter") == 0) state = "_NET_WM_STATE_SKIP_PAGER";
+        if (std::strncmp(GetParam(), "i3", 2) == 0) state = "_NET_WM_STATE_STICKY";
+        return ewmh::sync(*x, console, seen, state);
     }
 
     bool obeys(const char* managers) const {
@@ -198,11 +215,18 @@ TEST_P(UnderWindowManager, OpensUnderThePanelWithoutTakingTheFocus) {
     EXPECT_NE(ewmh::active(*x), win) << "the window took the focus";
     EXPECT_TRUE(console_has_keyboard())
         << "a key typed at the console went elsewhere: to " << focus_holder();
-    // Its input hint is back: a press brings it to the front as before.
+    // ICCCM's globally active input: the window manager offers the keyboard, never gives it.
     XWMHints* hints = XGetWMHints(x->display(), win);
     ASSERT_NE(hints, nullptr);
-    EXPECT_TRUE((hints->flags & InputHint) && hints->input);
+    EXPECT_TRUE((hints->flags & InputHint) && !hints->input);
     XFree(hints);
+    Atom* protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(x->display(), win, &protocols, &count));
+    const Atom take_focus = XInternAtom(x->display(), "WM_TAKE_FOCUS", False);
+    EXPECT_NE(std::find(protocols, protocols + count, take_focus), protocols + count)
+        << "no WM_TAKE_FOCUS among the protocols";
+    XFree(protocols);
     screenshot();
 }
 
@@ -490,6 +514,202 @@ INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager,
                          ::testing::Values("openbox", "fluxbox", "metacity", "xfwm4", "icewm"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The window as a pointing surface for the console, under each window manager of the suite: a
+// press in the drawing area raises the window but leaves the keyboard where it is, so that the
+// command typed after a pick goes to the console; the keyboard comes to the window when the
+// user gives it through the window manager, and its keys work then.
+class PointingSurface : public UnderWindowManager {
+  protected:
+    Window focused() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x->display(), &focus, &revert);
+        return focus;
+    }
+
+    // Until the keyboard focus is on w; the window's focus changes are what is awaited.
+    bool await_focus(Window w) {
+        XSelectInput(x->display(), win, StructureNotifyMask | PropertyChangeMask | FocusChangeMask);
+        return wait_x(
+            x->display(), [&] { return focused() == w; }, 5000);
+    }
+
+    // The frame's outer rectangle, whatever the window manager announces.
+    Rect frame() { return frame_of(*x, win); }
+
+    // A screen row through the title bar: the middle of the frame's top, as the window manager
+    // announces it (i3 announces none: the frame's own top, less its border, is the title bar).
+    int title_bar_row() {
+        const int top = ewmh::frame_extents(*x, win).y;
+        return top > 0 ? area.y - top / 2 : (frame().y + area.y) / 2;
+    }
+
+    // The menu's popup is shown: mapped and drawn, its border at its corner.
+    bool menu_shown(bool shown) {
+        XSelectInput(x->display(), x->root(), SubstructureNotifyMask);
+        if (!wait_x(
+                x->display(), [&] { return (shown_popup_menu(x->display()) != 0) == shown; }, 5000))
+            return false;
+        if (!shown) return true;
+        const Rect m = x->client_area(shown_popup_menu(x->display()));
+        for (int tries = 0; tries < 100 && x->pixel(m.x, m.y) != MENU_BORDER; ++tries)
+            sleep_ms(20);
+        return x->pixel(m.x, m.y) == MENU_BORDER;
+    }
+
+    // Until the server's clock is past the millisecond it is in now: each change of a property
+    // of the console's is told with the server's time, which input brings up to date (a move of
+    // the pointer to where it is).
+    bool next_server_millisecond() {
+        const Atom tick = XInternAtom(x->display(), "_VELMORA_TEST_TICK", False);
+        Time first = CurrentTime;
+        for (long tries = 0; tries < 1000; ++tries) {
+            XTestFakeRelativeMotionEvent(x->display(), 0, 0, CurrentTime);
+            XChangeProperty(x->display(), console, tick, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&tries), 1);
+            XFlush(x->display());
+            Time told = CurrentTime;
+            wait_x(
+                x->display(), [&] { return told != CurrentTime; }, 2000,
+                [&](const XEvent& e) {
+                    if (e.type == PropertyNotify && e.xproperty.window == console &&
+                        e.xproperty.atom == tick)
+                        told = e.xproperty.time;
+                });
+            if (told == CurrentTime) return false;
+            if (first == CurrentTime)
+                first = told;
+            else if (told != first)
+                return true;
+        }
+        return false;
+    }
+
+    static constexpr std::uint32_t MENU_BORDER = 0x7A7A7A; // kit/menu.cpp's
+};
+
+// A window of the test's own over the right of the picture, the console active; a pick in the
+// picture's free part raises the window over it, and the keyboard stays with the console: a key
+// typed then goes there.
+TEST_P(PointingSurface, APickRaisesTheWindowAndLeavesTheKeyboardWithTheConsole) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    const Window cover =
+        normal_window(*x, {area.x + 340, area.y + 120, 400, 300}, "cover", true); // i3 floats it
+    ASSERT_NE(cover, 0u) << "the covering window was not shown";
+    // Used last before the console, which is at the front now.
+    ewmh::activate(*x, cover);
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return ewmh::active(*x) == cover; }, 5000));
+    ewmh::activate(*x, console);
+    ASSERT_TRUE(wait_x(
+        x->display(), [&] { return ewmh::active(*x) == console; }, 5000));
+    ASSERT_TRUE(synced());
+    area = x->client_area(win);
+    const Rect c = x->client_area(cover);
+    // A picture point under the cover; the pick is at the picture's corner, clear of it.
+    const int ux = c.x + 10 - area.x, uy = c.y + 10 - area.y;
+    ASSERT_TRUE(ux > 20 && uy > 20 && ux < 640 && uy < 480) << "the cover is off the picture";
+    expect_pixels({{ux, uy, NORMAL_WINDOW_RGB, "the cover over the picture"}});
+    ASSERT_FALSE(HasFailure()) << "the cover is not over the picture";
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    ASSERT_TRUE(pick(10, 10, echo(1, 10, 10)));
+    ASSERT_TRUE(synced()); // the window manager has dealt with the press
+    expect_pixels({{ux, uy, 0, "the picture where the cover was: the window is raised"}});
+    EXPECT_EQ(focused(), console) << "the keyboard is with " << focus_holder();
+    EXPECT_TRUE(console_has_keyboard())
+        << "a key typed after the pick went elsewhere: to " << focus_holder();
+    // The pick goes on and ends as before.
+    ASSERT_TRUE(pick(30, 10, echo(2, 30, 10) + inserted('L', 10, 10, 30, 10, 15) + PROMPT));
+    EXPECT_TRUE(console_has_keyboard())
+        << "a key typed after the pick went elsewhere: to " << focus_holder();
+}
+
+// The user gives the window the keyboard through the window manager: not with a press in the
+// drawing area, but with a click on its title bar, and with a pager's activation (`wmctrl -a`)
+// after the console took it back. Ctrl+S saves then.
+TEST_P(PointingSurface, TheTitleBarsClickGivesTheKeyboardAndCtrlSThenSaves) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(synced());
+    const Rect f = frame();
+    ASSERT_LT(f.y, area.y) << "no title bar";
+    x->click(sx(320), sy(240));
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(focused(), console) << "a press in the drawing area gave the keyboard to "
+                                  << focus_holder();
+    // In a later millisecond than that press, as a hand's would be: the press an offer of the
+    // keyboard is for is told by its time.
+    ASSERT_TRUE(next_server_millisecond());
+    x->click(area.x + 200, title_bar_row());
+    ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+    type_keys({XK_Control_L, XK_s});
+    ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
+
+    ewmh::activate(*x, console);
+    ASSERT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
+    ewmh::activate(*x, win);
+    ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+    const std::size_t from = app->err().size();
+    type_keys({XK_Control_L, XK_s});
+    ASSERT_TRUE(app->wait_error("\n", 5000, from)) << "no line on stderr after Ctrl+S";
+    EXPECT_EQ(app->err().substr(from), "Picture saved as desenho-2.png\n");
+}
+
+// The first right press on the window, inactive, opens the menu; Escape shuts it, and the
+// keyboard is with the console again.
+TEST_P(PointingSurface, TheFirstRightPressOnTheInactiveWindowOpensTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(synced());
+    ASSERT_NE(ewmh::active(*x), win);
+    x->click(sx(300), sy(200), 3);
+    ASSERT_TRUE(menu_shown(true)) << "no menu after the first right press; stderr:\n" << app->err();
+    x->key("Escape");
+    ASSERT_TRUE(menu_shown(false)) << "Escape left the menu open";
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(focused(), console) << "the keyboard is with " << focus_holder();
+    EXPECT_TRUE(console_has_keyboard())
+        << "a key typed after the menu went elsewhere: to " << focus_holder();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, PointingSurface,
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "metacity",
+                                           "mutter", "kwin_x11", "i3"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Where the focus follows the pointer, as the user chose (i3's default), the keyboard follows it
+// into the window and out again; a pick there leaves it with the window.
+class FollowingThePointer : public PointingSurface {};
+
+TEST_P(FollowingThePointer, TheKeyboardFollowsThePointer) {
+    ASSERT_NO_FATAL_FAILURE(desktop(false));
+    ASSERT_NO_FATAL_FAILURE(start_editor());
+    ASSERT_TRUE(say("I\n", TYPE_PROMPT));
+    ASSERT_TRUE(say("L\n", HINT));
+    // On the console beside the window (i3 tiles it over the screen; the window floats in the
+    // middle), then into the window and out again.
+    const Rect c = x->client_area(console);
+    x->move_pointer(c.x + 5, c.y + 5);
+    ASSERT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
+    x->move_pointer(sx(100), sy(100));
+    ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+    ASSERT_TRUE(pick(100, 100, echo(1, 100, 100)));
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(focused(), win) << "the keyboard is with " << focus_holder();
+    x->move_pointer(c.x + 5, c.y + 5);
+    EXPECT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stock, FollowingThePointer, ::testing::Values("i3-follows-mouse"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
 // With no window manager at all SDL would hand its window the focus itself.
 class WithoutWindowManager : public EditorWindow {};
 
@@ -612,6 +832,113 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
         EXPECT_EQ(shot.at(600, dy), 0u) << "lit above or below the line at device row " << dy;
 }
 
+// The window on sway's XWayland (sway nested in the test's server; XWayland is sway's X server):
+// it has the keyboard where sway gives it, the first right press on it opens the menu, and the
+// first left press on an entry, made after the pointer came onto the menu in one move, chooses
+// that entry.
+class UnderXWayland : public EditorWindow {
+  protected:
+    void TearDown() override {
+        app.reset(); // before its display goes
+        if (xw) XCloseDisplay(xw);
+        sway.reset();
+    }
+
+    // A viewable top-level window of XWayland's with the editor's title; 0 on time-out.
+    Window find_editor_window() override {
+        xw = XOpenDisplay(sway->x_display().c_str());
+        if (!xw) return 0;
+        XSelectInput(xw, DefaultRootWindow(xw), SubstructureNotifyMask);
+        Window found = 0;
+        wait_x(
+            xw,
+            [&] {
+                Window root = 0, parent = 0, *children = nullptr;
+                unsigned count = 0;
+                XQueryTree(xw, DefaultRootWindow(xw), &root, &parent, &children, &count);
+                for (unsigned i = 0; i < count && !found; ++i) {
+                    XWindowAttributes a{};
+                    char* name = nullptr;
+                    if (XGetWindowAttributes(xw, children[i], &a) && a.map_state == IsViewable &&
+                        XFetchName(xw, children[i], &name) && name && WINDOW_TITLE == name)
+                        found = children[i];
+                    if (name) XFree(name);
+                }
+                if (children) XFree(children);
+                return found != 0;
+            },
+            5000);
+        return found;
+    }
+
+    // The drawing area on the test's screen: sway's output there, and the window on XWayland's
+    // root, which is sway's layout; once sway has placed it (it maps it at the root's corner
+    // first), its black picture showing at both corners of that place.
+    Rect area_on_screen() {
+        const Rect out = x->client_area(sway->output());
+        Rect a;
+        for (int tries = 0; tries < 250; ++tries, sleep_ms(20)) {
+            int wx = 0, wy = 0;
+            Window child = 0;
+            XTranslateCoordinates(xw, win, DefaultRootWindow(xw), 0, 0, &wx, &wy, &child);
+            a = {out.x + wx, out.y + wy, 640, 480};
+            if (wx > 0 && x->pixel(a.x, a.y) == 0 && x->pixel(a.x + 639, a.y + 479) == 0) break;
+        }
+        return a;
+    }
+
+    // Until the menu's popup is shown on XWayland, or with false until none is. Shown, it is
+    // awaited on the screen too, its border at its corner (kit/menu.cpp's grey): from then on
+    // sway has the popup's surface under the pointer.
+    bool menu_shown(bool shown, int corner_x = 0, int corner_y = 0) {
+        if (!wait_x(
+                xw, [&] { return (shown_popup_menu(xw) != 0) == shown; }, 5000))
+            return false;
+        constexpr std::uint32_t MENU_BORDER = 0x7A7A7A;
+        for (int tries = 0; shown && tries < 250; ++tries) {
+            if (x->pixel(sx(corner_x), sy(corner_y)) == MENU_BORDER) return true;
+            sleep_ms(20);
+        }
+        return !shown;
+    }
+
+    std::unique_ptr<NestedSway> sway;
+    Display* xw = nullptr;
+};
+
+TEST_F(UnderXWayland, TheFirstPressesOnTheMenuOpenAndChoose) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
+    try {
+        sway = std::make_unique<NestedSway>(*x, 1024, 768, true);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    ASSERT_NO_FATAL_FAILURE(start_editor({"DISPLAY=" + sway->x_display()}));
+    area = area_on_screen();
+    // sway's focus follows the pointer, and its X window manager takes the X focus from every
+    // other window: the window takes the keyboard it is offered, else no window would have it.
+    x->move_pointer(sx(200), sy(150));
+    XSelectInput(xw, win, FocusChangeMask);
+    EXPECT_TRUE(wait_x(
+        xw,
+        [&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(xw, &focus, &revert);
+            return focus == win;
+        },
+        5000))
+        << "the keyboard is with no window";
+    x->click(sx(200), sy(150), 3);
+    ASSERT_TRUE(menu_shown(true, 200, 150)) << "no menu after the first right press; stderr:\n"
+                                            << app->err();
+    // "Save picture", the first entry: its middle, 50 pixels into the menu.
+    x->click(sx(250), sy(150 + 15));
+    EXPECT_TRUE(app->wait_error("\n", 5000)) << "the first left press on the entry chose nothing";
+    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
+    EXPECT_TRUE(menu_shown(false)) << "the menu stays";
+}
+
 // Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max) where i3
 // puts it, its title bar on the screen, and stays so through the user's floating toggle, which
 // would tile it over the whole screen, and through a fullscreen toggle; a press with the pointer
@@ -633,18 +960,8 @@ class UnderI3 : public EditorWindow {
         }
     }
 
-    // The window's frame: its ancestor that is a child of the root (i3 announces no extents).
-    Rect frame() {
-        Window w = win, root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        while (XQueryTree(x->display(), w, &root, &parent, &children, &count) && parent != root) {
-            if (children) XFree(children);
-            children = nullptr;
-            w = parent;
-        }
-        if (children) XFree(children);
-        return x->client_area(w);
-    }
+    // The window's frame (i3 announces no extents).
+    Rect frame() { return frame_of(*x, win); }
 
     std::unique_ptr<WindowManager> wm;
 };
