@@ -151,6 +151,7 @@ TEST(StopGuard, EachStopSignalAsksTheHolderToLetGoFirstThenStopsByTheDefault) {
 
 // Once the holder has let go (disarmed), a stop no longer waits for it.
 TEST(StopGuard, OnceDisarmedAStopAsksNobody) {
+    SKIP_UNDER_THREAD_SANITIZER();
     Child c(
         [] {
             setpgid(0, 0);
