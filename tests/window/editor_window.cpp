@@ -36,6 +36,13 @@ void EditorWindow::start_server(int width, int height, int depth) {
     }
 }
 
+void EditorWindow::set_monitors(const std::vector<std::vector<std::string>>& layout) {
+    for (const auto& args : layout) {
+        Child set("xrandr", dir.path, {x->env()}, args);
+        ASSERT_EQ(set.wait_exit(5000), 0) << set.err();
+    }
+}
+
 void EditorWindow::start_editor(const std::vector<std::string>& env,
                                 const std::vector<std::string>& wrapper, unsigned dir_mode) {
     write_file(dir.file("editor-cfg.txt"), CONFIG);

@@ -34,6 +34,9 @@ class EditorWindow : public ::testing::Test {
     void start_server(int width = 1024, int height = 768, int depth = 24);
     void start_editor(const std::vector<std::string>& env = {},
                       const std::vector<std::string>& wrapper = {}, unsigned dir_mode = 0);
+    // RandR monitors on the server's one screen, each `xrandr` arguments such as
+    // {"--setmonitor", "*left", "1024/270x768/203+0+0", "screen"}.
+    void set_monitors(const std::vector<std::vector<std::string>>& layout);
     // The editor's window once it is shown: a top-level of its own where no window manager runs.
     virtual Window find_editor_window() { return x->find_window(WINDOW_TITLE, 5000); }
     // Console input, then waits until `until` shows on standard output after it.

@@ -59,10 +59,7 @@ TEST_P(OnAMonitor, OpensWhollyOnOneMonitor) {
     const std::vector<std::vector<std::string>> layout = {
         {"--setmonitor", "left", "1280/340x1024/270+0+416", "screen"},
         {"--setmonitor", "*right", "2560/680x1440/380+1280+0", "none"}};
-    for (const auto& args : layout) {
-        Child set("xrandr", dir.path, {x->env()}, args);
-        ASSERT_EQ(set.wait_exit(5000), 0) << set.err();
-    }
+    ASSERT_NO_FATAL_FAILURE(set_monitors(layout));
     const std::vector<Rect> screens = monitors();
     ASSERT_EQ(screens.size(), 2u);
     std::unique_ptr<WindowManager> wm;

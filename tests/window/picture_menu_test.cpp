@@ -252,10 +252,7 @@ TEST_F(PictureMenu, OnTwoMonitorsOpensWhollyOnThePointersMonitor) {
     const std::vector<std::vector<std::string>> layout = {
         {"--setmonitor", "*left", "1024/270x768/203+0+0", "screen"},
         {"--setmonitor", "right", "1024/270x768/203+1024+0", "none"}};
-    for (const auto& args : layout) {
-        Child set("xrandr", dir.path, {x->env()}, args);
-        ASSERT_EQ(set.wait_exit(5000), 0) << set.err();
-    }
+    ASSERT_NO_FATAL_FAILURE(set_monitors(layout));
     const Rect left{0, 0, 1024, 768}, right{1024, 0, 1024, 768};
     std::vector<Rect> seen;
     int count = 0;

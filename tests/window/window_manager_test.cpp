@@ -751,10 +751,7 @@ TEST_F(WithoutWindowManager, OpensOnAMonitorThatIsThere) {
     const std::vector<std::vector<std::string>> monitors = {
         {"--setmonitor", "*right", "1280/340x1024/270+1280+0", "screen"},
         {"--setmonitor", "left", "1280/340x1024/270+0+416", "none"}};
-    for (const auto& args : monitors) {
-        Child set("xrandr", dir.path, {x->env()}, args);
-        ASSERT_EQ(set.wait_exit(5000), 0) << set.err();
-    }
+    ASSERT_NO_FATAL_FAILURE(set_monitors(monitors));
     struct Case {
         const char* pointer_on;
         int px, py;
