@@ -4,7 +4,6 @@
 
 #include "editor_window.h"
 #include "tests/support/desktop.h"
-#include "tests/support/sanitizers.h"
 #include "tests/support/thread_sleeps.h"
 
 #include <X11/Xatom.h>
@@ -447,9 +446,6 @@ TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
     const std::string first_before = app->out();
     ASSERT_TRUE(await_asleep(second.pid(), second.pid())) << "the second editor never waited";
     const std::size_t from = second.out().size();
-    // Under ThreadSanitizer, fluxbox's first press on the second window is lost about one run
-    // in six (not seen in the other builds); its cause is not known yet.
-    if (std::strcmp(GetParam(), "fluxbox") == 0) SKIP_UNDER_THREAD_SANITIZER();
     x->click(area.x + 50, area.y + 60);
     EXPECT_TRUE(second.wait_output(echo(1, 50, 60), 5000, from)) << second.out();
     EXPECT_EQ(app->out(), first_before);
