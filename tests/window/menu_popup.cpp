@@ -1,30 +1,35 @@
-// Finding the menu's popup among the root's children.
+// The menu's popup among the root's children; the grabs and the stop a test awaits.
 #include "menu_popup.h"
 
-#include <X11/Xatom.h>
+#include <chrono>
+
+#include "tests/support/desktop.h"
+#include "tests/support/thread_sleeps.h"
 
 Window shown_menu(XServer& x) {
+    return shown_popup_menu(x.display());
+}
+
+::testing::AssertionResult others_can_grab(XServer& x) {
     Display* d = x.display();
-    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom menu = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
-    Window root_back = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(d, x.root(), &root_back, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
-            !a.override_redirect)
-            continue;
-        Atom got = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], type, 0, 1, False, XA_ATOM, &got, &format, &n,
-                               &after, &data) == Success &&
-            data && n == 1 && *reinterpret_cast<Atom*>(data) == menu)
-            found = children[i];
-        if (data) XFree(data);
+    const int pointer =
+        XGrabPointer(d, x.root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+    const int keyboard =
+        XGrabKeyboard(d, x.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XUngrabPointer(d, CurrentTime);
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    if (pointer == GrabSuccess && keyboard == GrabSuccess) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (pointer == GrabSuccess ? "" : "the pointer is held; ")
+                                         << (keyboard == GrabSuccess ? "" : "the keyboard is held");
+}
+
+bool await_stopped(pid_t pid, bool stopped) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::seconds(5);
+    while ((thread_state(pid, pid) == 'T') != stopped) {
+        if (clock::now() >= end) return false;
+        sleep_ms(5);
     }
-    if (children) XFree(children);
-    return found;
+    return true;
 }

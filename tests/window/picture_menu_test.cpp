@@ -39,14 +39,6 @@ bool lies_within(const Rect& inner, const Rect& outer) {
            inner.y + inner.height <= outer.y + outer.height;
 }
 
-// Until the process's state is (or, with false, is no longer) 'T', stopped; false after
-// five seconds.
-bool await_stopped(pid_t pid, bool stopped) {
-    for (long end = now_ms() + STEP_MS; (thread_state(pid, pid) == 'T') != stopped; sleep_ms(5))
-        if (now_ms() >= end) return false;
-    return true;
-}
-
 class PictureMenu : public EditorWindow {
   protected:
     // The window's client corner moved there (no window manager runs: it goes at once).
@@ -59,22 +51,6 @@ class PictureMenu : public EditorWindow {
             if (now_ms() >= end)
                 return ::testing::AssertionFailure() << "the window stays at " << text(area);
         }
-    }
-
-    // Another client can take the pointer and the keyboard: nobody holds them.
-    ::testing::AssertionResult others_can_grab() {
-        Display* d = x->display();
-        const int pointer =
-            XGrabPointer(d, x->root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
-        const int keyboard =
-            XGrabKeyboard(d, x->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        XUngrabPointer(d, CurrentTime);
-        XUngrabKeyboard(d, CurrentTime);
-        XSync(d, False);
-        if (pointer == GrabSuccess && keyboard == GrabSuccess) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << (pointer == GrabSuccess ? "" : "the pointer is held; ")
-               << (keyboard == GrabSuccess ? "" : "the keyboard is held");
     }
 
     // No client holds the pointer: the menu lets it go once it is shut and its buttons are up.
@@ -432,7 +408,7 @@ TEST_F(PictureMenu, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGoAndGoesO
         ASSERT_TRUE(right_click(300, 200));
         ASSERT_EQ(kill(-group, sig), 0);
         ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
-        ASSERT_TRUE(others_can_grab());
+        ASSERT_TRUE(others_can_grab(*x));
         EXPECT_EQ(shown_menu(*x), 0u) << "the menu shows while stopped";
         ASSERT_EQ(kill(-group, SIGCONT), 0);
         ASSERT_TRUE(await_stopped(group, false)) << "not gone on";
