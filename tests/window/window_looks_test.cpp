@@ -6,7 +6,6 @@
 #include "tests/support/desktop.h"
 #include "window_looks.h"
 
-
 // After gtest, whose names Xlib's macros (None) would break.
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>

@@ -786,6 +786,49 @@ TEST_F(UnderXWayland, TheFirstPressesOnTheMenuOpenAndChoose) {
     EXPECT_TRUE(menu_shown(false)) << "the menu stays";
 }
 
+// A press in the drawing area raises the window where the compositor raises on a click: sway
+// raises a floating window it gives the keyboard to. Another floating window that came later
+// covers the picture's middle; a pick in the picture's free part, with the pointer there before
+// the other window came (no move that sway's focus would follow), raises the window over it.
+TEST_F(UnderXWayland, APickRaisesTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
+    try {
+        sway = std::make_unique<NestedSway>(*x, 1024, 768, true);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    ASSERT_NO_FATAL_FAILURE(start_editor({"DISPLAY=" + sway->x_display()}));
+    area = area_on_screen();
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    x->move_pointer(sx(10), sy(10));
+    // Of a fixed size, so that sway floats it: centred, over the picture's middle.
+    XSetWindowAttributes a{};
+    a.background_pixel = NORMAL_WINDOW_RGB;
+    a.event_mask = StructureNotifyMask;
+    const Window cover = XCreateWindow(xw, DefaultRootWindow(xw), 0, 0, 400, 300, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+    XSizeHints size{};
+    size.flags = PMinSize | PMaxSize;
+    size.min_width = size.max_width = 400;
+    size.min_height = size.max_height = 300;
+    XSetWMNormalHints(xw, cover, &size);
+    XStoreName(xw, cover, "cover");
+    XMapWindow(xw, cover);
+    bool mapped = false;
+    ASSERT_TRUE(wait_x(
+        xw, [&] { return mapped; }, 5000,
+        [&](const XEvent& e) { mapped |= e.type == MapNotify && e.xmap.window == cover; }));
+    expect_pixels({{320, 240, NORMAL_WINDOW_RGB, "the other window over the picture's middle"}},
+                  5000);
+    ASSERT_FALSE(HasFailure()) << "the other window is not over the picture";
+    ASSERT_TRUE(waiting());
+    const std::size_t from = app->out().size();
+    x->button(1, true);
+    x->button(1, false);
+    ASSERT_TRUE(app->wait_output(echo(1, 10, 10), 5000, from)) << "stdout:\n" << app->out();
+    expect_pixels({{320, 240, 0, "the picture's middle: the window is raised"}}, 5000);
+}
+
 // Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max) where i3
 // puts it, its title bar on the screen, and stays so through the user's floating toggle, which
 // would tile it over the whole screen, and through a fullscreen toggle; a press with the pointer
