@@ -10,12 +10,11 @@ Window shown_menu(XServer& x) {
     return shown_popup_menu(x.display());
 }
 
-::testing::AssertionResult others_can_grab(XServer& x) {
-    Display* d = x.display();
+::testing::AssertionResult others_can_grab(Display* d) {
+    const Window root = DefaultRootWindow(d);
     const int pointer =
-        XGrabPointer(d, x.root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
-    const int keyboard =
-        XGrabKeyboard(d, x.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XGrabPointer(d, root, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+    const int keyboard = XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XUngrabPointer(d, CurrentTime);
     XUngrabKeyboard(d, CurrentTime);
     XSync(d, False);

@@ -8,8 +8,8 @@
 
 // The menu's popup: a viewable override-redirect window typed as a popup menu; 0 for none.
 Window shown_menu(XServer& x);
-// Another client can take the pointer and the keyboard: nobody holds them.
-::testing::AssertionResult others_can_grab(XServer& x);
+// Another client of that server can take the pointer and the keyboard: nobody holds them.
+::testing::AssertionResult others_can_grab(Display* d);
 // Until the process's state is (or, with false, is no longer) 'T', stopped; false after five
 // seconds.
 bool await_stopped(pid_t pid, bool stopped);

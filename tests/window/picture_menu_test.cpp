@@ -408,7 +408,7 @@ TEST_F(PictureMenu, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGoAndGoesO
         ASSERT_TRUE(right_click(300, 200));
         ASSERT_EQ(kill(-group, sig), 0);
         ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
-        ASSERT_TRUE(others_can_grab(*x));
+        ASSERT_TRUE(others_can_grab(x->display()));
         EXPECT_EQ(shown_menu(*x), 0u) << "the menu shows while stopped";
         ASSERT_EQ(kill(-group, SIGCONT), 0);
         ASSERT_TRUE(await_stopped(group, false)) << "not gone on";

@@ -196,10 +196,10 @@ TEST_P(OnTheDesktop, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGo) {
     ASSERT_TRUE(waiting());
     x->click(sx(300), sy(200), 3);
     ASSERT_TRUE(menu_shown(true)) << "no menu; stderr:\n" << app->err();
-    ASSERT_FALSE(others_can_grab(*x)) << "the open menu holds neither";
+    ASSERT_FALSE(others_can_grab(x->display())) << "the open menu holds neither";
     ASSERT_EQ(kill(-group, SIGTSTP), 0);
     ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
-    EXPECT_TRUE(others_can_grab(*x));
+    EXPECT_TRUE(others_can_grab(x->display()));
     EXPECT_EQ(shown_menu(*x), 0u) << "the menu shows while stopped";
     ASSERT_EQ(kill(-group, SIGCONT), 0);
     ASSERT_TRUE(await_stopped(group, false)) << "not gone on";
@@ -225,6 +225,7 @@ TEST_P(OnTheDesktop, ReturnInTheMenuOpenedFromTheKeyboardChoosesTheLitFirstEntry
         SCOPED_TRACE(c.what);
         ewmh::activate(*x, win);
         ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+        ASSERT_TRUE(synced()); // the window manager is done with it: no grab of its own is left
         x->move_pointer(sx(200), sy(150));
         type_keys(c.opening);
         ASSERT_TRUE(menu_shown(true)) << "no menu; stderr:\n" << app->err();

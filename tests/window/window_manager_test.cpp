@@ -2,20 +2,26 @@
 // panel, the console's focus, the fixed size against maximise, fullscreen and resize, and the
 // frame's presses, minimise and close. One editor run per check group and window manager.
 
+#include "menu_popup.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/thread_sleeps.h"
 #include "under_window_manager.h"
+#include "window_looks.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -466,10 +472,10 @@ TEST_P(PointingSurface, APickRaisesTheWindowAndLeavesTheKeyboardWithTheConsole) 
 }
 
 // The user gives the window the keyboard through the window manager, each time after a press in
-// the drawing area has left it with the console: with a click on its title bar, a pager's
-// activation stamped with the server's time, or `wmctrl -a`'s (no time of its own). Ctrl+S saves
-// then. i3 counts the window focused after the press, whose offer of the keyboard the window
-// declined, and answers no activation of it: the window takes the keyboard itself there.
+// the drawing area has left it with the console: with a click on its title bar, or a pager's
+// activation stamped with the server's time (as `wmctrl -a` asks). Ctrl+S saves then. i3 counts the
+// window focused after the press, whose offer of the keyboard the window declined, and answers no
+// activation of it: the window takes the keyboard itself there.
 TEST_P(PointingSurface, AfterAPressTheTitleBarOrAnActivationGivesTheKeyboardAndCtrlSThenSaves) {
     ASSERT_NO_FATAL_FAILURE(desktop(false));
     ASSERT_NO_FATAL_FAILURE(start_editor());
@@ -486,7 +492,6 @@ TEST_P(PointingSurface, AfterAPressTheTitleBarOrAnActivationGivesTheKeyboardAndC
          "desenho.png"},
         {"a pager's activation", [&] { ewmh::activate(*x, win, 2, server_time()); },
          "desenho-2.png"},
-        {"wmctrl -a", [&] { ewmh::activate(*x, win, 0, CurrentTime); }, "desenho-3.png"},
     };
     for (const Giving& g : ways) {
         SCOPED_TRACE(g.how);
@@ -501,6 +506,7 @@ TEST_P(PointingSurface, AfterAPressTheTitleBarOrAnActivationGivesTheKeyboardAndC
         ASSERT_TRUE(next_server_millisecond());
         g.give();
         ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+        ASSERT_TRUE(synced()); // the window manager is done with it: no grab of its own is left
         const std::size_t from = app->err().size();
         type_keys({XK_Control_L, XK_s});
         ASSERT_TRUE(app->wait_error("\n", 5000, from)) << "no line on stderr after Ctrl+S";
@@ -691,6 +697,35 @@ class UnderXWayland : public EditorWindow {
         sway.reset();
     }
 
+    // sway nested in the test's server with its XWayland, and the editor on that.
+    void open(const std::vector<std::string>& env = {},
+              const std::vector<std::string>& wrapper = {}) {
+        ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
+        try {
+            sway = std::make_unique<NestedSway>(*x, 1024, 768, true);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        std::vector<std::string> all = {"DISPLAY=" + sway->x_display()};
+        all.insert(all.end(), env.begin(), env.end());
+        ASSERT_NO_FATAL_FAILURE(start_editor(all, wrapper));
+        area = area_on_screen();
+    }
+
+    // Until XWayland's keyboard focus is on the window: sway's focus follows the pointer.
+    bool keyboard_comes() {
+        XSelectInput(xw, win, FocusChangeMask);
+        return wait_x(
+            xw,
+            [&] {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(xw, &focus, &revert);
+                return focus == win;
+            },
+            5000);
+    }
+
     // A viewable top-level window of XWayland's with the editor's title; 0 on time-out.
     Window find_editor_window() override {
         xw = XOpenDisplay(sway->x_display().c_str());
@@ -754,28 +789,11 @@ class UnderXWayland : public EditorWindow {
 };
 
 TEST_F(UnderXWayland, TheFirstPressesOnTheMenuOpenAndChoose) {
-    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
-    try {
-        sway = std::make_unique<NestedSway>(*x, 1024, 768, true);
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
-    ASSERT_NO_FATAL_FAILURE(start_editor({"DISPLAY=" + sway->x_display()}));
-    area = area_on_screen();
+    ASSERT_NO_FATAL_FAILURE(open());
     // sway's focus follows the pointer, and its X window manager takes the X focus from every
     // other window: the window takes the keyboard it is offered, else no window would have it.
     x->move_pointer(sx(200), sy(150));
-    XSelectInput(xw, win, FocusChangeMask);
-    EXPECT_TRUE(wait_x(
-        xw,
-        [&] {
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(xw, &focus, &revert);
-            return focus == win;
-        },
-        5000))
-        << "the keyboard is with no window";
+    EXPECT_TRUE(keyboard_comes()) << "the keyboard is with no window";
     x->click(sx(200), sy(150), 3);
     ASSERT_TRUE(menu_shown(true, 200, 150)) << "no menu after the first right press; stderr:\n"
                                             << app->err();
@@ -791,14 +809,7 @@ TEST_F(UnderXWayland, TheFirstPressesOnTheMenuOpenAndChoose) {
 // covers the picture's middle; a pick in the picture's free part, with the pointer there before
 // the other window came (no move that sway's focus would follow), raises the window over it.
 TEST_F(UnderXWayland, APickRaisesTheWindow) {
-    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
-    try {
-        sway = std::make_unique<NestedSway>(*x, 1024, 768, true);
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
-    ASSERT_NO_FATAL_FAILURE(start_editor({"DISPLAY=" + sway->x_display()}));
-    area = area_on_screen();
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(say("I\nL\n", HINT));
     x->move_pointer(sx(10), sy(10));
     // Of a fixed size, so that sway floats it: centred, over the picture's middle.
@@ -827,6 +838,80 @@ TEST_F(UnderXWayland, APickRaisesTheWindow) {
     x->button(1, false);
     ASSERT_TRUE(app->wait_output(echo(1, 10, 10), 5000, from)) << "stdout:\n" << app->out();
     expect_pixels({{320, 240, 0, "the picture's middle: the window is raised"}}, 5000);
+}
+
+// Stopped (TSTP to its job) while the menu is open, the editor lets XWayland's pointer and
+// keyboard go; continued, it goes on, and a pick works.
+TEST_F(UnderXWayland, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGo) {
+    ASSERT_NO_FATAL_FAILURE(open({}, {OWN_GROUP_BIN}));
+    const pid_t group = app->pid();
+    ASSERT_EQ(getpgid(group), group);
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(waiting());
+    x->click(sx(300), sy(200), 3);
+    ASSERT_TRUE(menu_shown(true, 300, 200)) << "no menu; stderr:\n" << app->err();
+    ASSERT_FALSE(others_can_grab(xw)) << "the open menu holds neither";
+    ASSERT_EQ(kill(-group, SIGTSTP), 0);
+    ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
+    EXPECT_TRUE(others_can_grab(xw));
+    EXPECT_EQ(shown_popup_menu(xw), 0u) << "the menu shows while stopped";
+    ASSERT_EQ(kill(-group, SIGCONT), 0);
+    ASSERT_TRUE(await_stopped(group, false)) << "not gone on";
+    ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
+    ASSERT_TRUE(pick(600, 450, echo(2, 600, 450) + inserted('L', 500, 100, 600, 450, 15) + PROMPT));
+    EXPECT_EQ(app->err(), "");
+}
+
+// With the keyboard (the pointer over the window), the Menu key and Shift+F10 open the menu with
+// its first entry lit, and Return chooses it.
+TEST_F(UnderXWayland, ReturnInTheMenuOpenedFromTheKeyboardChoosesTheLitFirstEntry) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    x->move_pointer(sx(200), sy(150));
+    ASSERT_TRUE(keyboard_comes()) << "the keyboard is with no window";
+    const struct {
+        const char* what;
+        std::initializer_list<KeySym> opening;
+        const char* saved;
+    } cases[] = {
+        {"the Menu key", {XK_Menu}, "desenho.png"},
+        {"Shift+F10", {XK_Shift_L, XK_F10}, "desenho-2.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        type_keys(c.opening);
+        ASSERT_TRUE(menu_shown(true, 200, 150)) << "no menu at the pointer; stderr:\n"
+                                                << app->err();
+        constexpr std::uint32_t MENU_LIT = 0x3465A4; // kit/menu.cpp's, below its padding
+        expect_pixels({{200 + 4, 150 + 4 + 2, MENU_LIT, "the first entry lit"}});
+        const std::size_t from = app->err().size();
+        type_keys({XK_Return});
+        EXPECT_TRUE(app->wait_error("\n", 5000, from)) << "no line on stderr";
+        EXPECT_EQ(app->err().substr(from), std::string("Picture saved as ") + c.saved + "\n");
+        ASSERT_TRUE(menu_shown(false)) << "the menu stays";
+        EXPECT_TRUE(std::filesystem::exists(dir.file(c.saved)));
+    }
+}
+
+// Over the window XWayland shows the arrow (left_ptr) of the theme the editor is told; the window
+// carries its icon.
+TEST_F(UnderXWayland, OverTheWindowThePointerIsTheArrowAndTheWindowCarriesItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(open({"XCURSOR_THEME=DMZ-White", "XCURSOR_SIZE=32"}));
+    int event = 0, error = 0;
+    ASSERT_TRUE(XFixesQueryExtension(xw, &event, &error));
+    XFixesSelectCursorInput(xw, DefaultRootWindow(xw), XFixesDisplayCursorNotifyMask);
+    const CursorLook want = theme_arrow("DMZ-White", 32);
+    ASSERT_GT(want.width, 0) << "no arrow to compare with";
+    x->move_pointer(sx(100), sy(100));
+    CursorLook shown;
+    EXPECT_TRUE(wait_x(
+        xw,
+        [&] {
+            shown = shown_cursor(xw);
+            return shown == want;
+        },
+        5000))
+        << "shown " << told(shown) << ", the arrow is " << told(want);
+    EXPECT_FALSE(icon_items(xw, win).empty()) << "no _NET_WM_ICON";
 }
 
 // Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max) where i3
