@@ -8,8 +8,7 @@
 
 // The menu's popup: a viewable override-redirect window typed as a popup menu; 0 for none.
 Window shown_menu(XServer& x);
-// Another client of that server can take the pointer and the keyboard: nobody holds them.
-::testing::AssertionResult others_can_grab(Display* d);
-// Until the process's state is (or, with false, is no longer) 'T', stopped; false after five
-// seconds.
-bool await_stopped(pid_t pid, bool stopped);
+// The editor's job (its process group) stopped by sig while its menu is open, then continued:
+// the menu holds the pointer and the keyboard before; while the job is stopped another client
+// can take both and no menu shows; continued, the job goes on with no menu shown.
+::testing::AssertionResult stop_lets_go(Display* d, pid_t group, int sig);

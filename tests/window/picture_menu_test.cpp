@@ -28,17 +28,6 @@ constexpr std::uint32_t MENU_LIT = 0x3465A4;
 constexpr int MENU_HEIGHT = 4 + 4 * 22 + 9 + 4; // its padding, four rows and the separator
 constexpr int ROW_TOP[] = {4, 4 + 22 + 9, 4 + 2 * 22 + 9, 4 + 3 * 22 + 9};
 
-std::string text(const Rect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-           "+" + std::to_string(r.y);
-}
-
-bool lies_within(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
 class PictureMenu : public EditorWindow {
   protected:
     // The window's client corner moved there (no window manager runs: it goes at once).
@@ -406,13 +395,7 @@ TEST_F(PictureMenu, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGoAndGoesO
         SCOPED_TRACE(strsignal(sig));
         ASSERT_TRUE(waiting());
         ASSERT_TRUE(right_click(300, 200));
-        ASSERT_EQ(kill(-group, sig), 0);
-        ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
-        ASSERT_TRUE(others_can_grab(x->display()));
-        EXPECT_EQ(shown_menu(*x), 0u) << "the menu shows while stopped";
-        ASSERT_EQ(kill(-group, SIGCONT), 0);
-        ASSERT_TRUE(await_stopped(group, false)) << "not gone on";
-        EXPECT_EQ(shown_menu(*x), 0u) << "the menu came back";
+        ASSERT_TRUE(stop_lets_go(x->display(), group, sig));
     }
     ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
     ASSERT_TRUE(pick(600, 450, echo(2, 600, 450) + inserted('L', 500, 100, 600, 450, 15) + PROMPT));

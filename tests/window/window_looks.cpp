@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+#include "tests/support/desktop.h"
+
 std::string told(const CursorLook& c) {
     std::ostringstream s;
     s << c.width << "x" << c.height << " hot " << c.xhot << "," << c.yhot;
@@ -48,4 +50,38 @@ std::vector<long> icon_items(Display* d, Window w) {
     }
     if (data) XFree(data);
     return items;
+}
+
+bool watch_cursor(Display* d) {
+    int event = 0, error = 0;
+    if (!XFixesQueryExtension(d, &event, &error)) return false;
+    XFixesSelectCursorInput(d, DefaultRootWindow(d), XFixesDisplayCursorNotifyMask);
+    return true;
+}
+
+::testing::AssertionResult shows_cursor(Display* d, const CursorLook& want,
+                                        const CursorLook* before) {
+    CursorLook shown;
+    if (wait_x(
+            d,
+            [&] {
+                shown = shown_cursor(d);
+                return shown == want;
+            },
+            5000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shown " << told(shown) << ", not " << told(want)
+                                         << (before && shown == *before ? " (as before)" : "");
+}
+
+std::vector<long> icon_sizes(const std::vector<long>& items) {
+    std::vector<long> sizes;
+    std::size_t at = 0;
+    while (at + 2 <= items.size() && items[at] > 0 && items[at] == items[at + 1]) {
+        const std::size_t end = at + 2 + std::size_t(items[at] * items[at]);
+        if (end > items.size()) break; // cut short
+        sizes.push_back(items[at]);
+        at = end;
+    }
+    return sizes;
 }

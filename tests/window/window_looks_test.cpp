@@ -57,25 +57,8 @@ class WindowLooks : public EditorWindow {
         return c;
     }
 
-    // The image shown, once it is `want` (within a few seconds), else the last one seen.
-    CursorLook shown_as(const CursorLook& want) {
-        CursorLook c;
-        wait_x(
-            x->display(),
-            [&] {
-                c = shown_cursor(x->display());
-                return c == want;
-            },
-            5000);
-        return c;
-    }
-
     ::testing::AssertionResult shows(const CursorLook& want) {
-        const CursorLook got = shown_as(want);
-        if (got == want) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "shown " << told(got) << ", the arrow is " << told(want)
-               << (got == root_cursor ? " (the root's cursor)" : "");
+        return shows_cursor(x->display(), want, &root_cursor);
     }
 
     int fixes_event = 0;

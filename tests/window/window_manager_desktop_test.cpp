@@ -7,7 +7,6 @@
 #include "under_window_manager.h"
 #include "window_looks.h"
 
-#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <csignal>
@@ -22,19 +21,6 @@ const Rect LEFT{0, 0, 1024, 768}, RIGHT{1024, 0, 1024, 768};
 const std::vector<std::vector<std::string>> MONITORS = {
     {"--setmonitor", "*left", "1024/270x768/203+0+0", "screen"},
     {"--setmonitor", "right", "1024/270x768/203+1024+0", "none"}};
-constexpr int MENU_TOP_ROW = 4; // kit/menu.cpp's padding above the first entry
-constexpr std::uint32_t MENU_LIT = 0x3465A4;
-
-std::string text(const Rect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-           "+" + std::to_string(r.y);
-}
-
-bool lies_within(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
 
 Rect common(const Rect& a, const Rect& b) {
     const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
@@ -196,13 +182,7 @@ TEST_P(OnTheDesktop, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGo) {
     ASSERT_TRUE(waiting());
     x->click(sx(300), sy(200), 3);
     ASSERT_TRUE(menu_shown(true)) << "no menu; stderr:\n" << app->err();
-    ASSERT_FALSE(others_can_grab(x->display())) << "the open menu holds neither";
-    ASSERT_EQ(kill(-group, SIGTSTP), 0);
-    ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
-    EXPECT_TRUE(others_can_grab(x->display()));
-    EXPECT_EQ(shown_menu(*x), 0u) << "the menu shows while stopped";
-    ASSERT_EQ(kill(-group, SIGCONT), 0);
-    ASSERT_TRUE(await_stopped(group, false)) << "not gone on";
+    ASSERT_TRUE(stop_lets_go(x->display(), group, SIGTSTP));
     ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
     ASSERT_TRUE(pick(600, 450, echo(2, 600, 450) + inserted('L', 500, 100, 600, 450, 15) + PROMPT));
     EXPECT_EQ(app->err(), "");
@@ -213,32 +193,13 @@ TEST_P(OnTheDesktop, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGo) {
 // saved.
 TEST_P(OnTheDesktop, ReturnInTheMenuOpenedFromTheKeyboardChoosesTheLitFirstEntry) {
     ASSERT_NO_FATAL_FAILURE(open());
-    const struct {
-        const char* what;
-        std::initializer_list<KeySym> opening;
-        const char* saved;
-    } cases[] = {
-        {"the Menu key", {XK_Menu}, "desenho.png"},
-        {"Shift+F10", {XK_Shift_L, XK_F10}, "desenho-2.png"},
-    };
-    for (const auto& c : cases) {
+    for (const MenuOpening& c : menu_openings()) {
         SCOPED_TRACE(c.what);
         ewmh::activate(*x, win);
         ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
         ASSERT_TRUE(synced()); // the window manager is done with it: no grab of its own is left
-        x->move_pointer(sx(200), sy(150));
-        type_keys(c.opening);
-        ASSERT_TRUE(menu_shown(true)) << "no menu; stderr:\n" << app->err();
-        const Rect box = x->client_area(shown_menu(*x));
-        EXPECT_EQ(box.x, sx(200)) << "not at the pointer: " << text(box);
-        expect_pixels({{box.x - area.x + 4, box.y - area.y + MENU_TOP_ROW + 2, MENU_LIT,
-                        "the first entry lit"}});
-        const std::size_t from = app->err().size();
-        type_keys({XK_Return});
-        EXPECT_TRUE(app->wait_error("\n", 5000, from)) << "no line on stderr";
-        EXPECT_EQ(app->err().substr(from), std::string("Picture saved as ") + c.saved + "\n");
-        ASSERT_TRUE(menu_shown(false)) << "the menu stays";
-        EXPECT_TRUE(std::filesystem::exists(dir.file(c.saved)));
+        ASSERT_NO_FATAL_FAILURE(return_chooses_the_lit_first_entry(
+            c, 200, 150, [&](bool shown) { return menu_shown(shown); }));
     }
 }
 
@@ -247,36 +208,16 @@ TEST_P(OnTheDesktop, ReturnInTheMenuOpenedFromTheKeyboardChoosesTheLitFirstEntry
 // sizes.
 TEST_P(OnTheDesktop, OverTheWindowThePointerIsTheArrowAndTheWindowCarriesItsIcon) {
     ASSERT_NO_FATAL_FAILURE(open({"XCURSOR_THEME=DMZ-White", "XCURSOR_SIZE=32"}));
-    int event = 0, error = 0;
-    ASSERT_TRUE(XFixesQueryExtension(x->display(), &event, &error));
-    XFixesSelectCursorInput(x->display(), x->root(), XFixesDisplayCursorNotifyMask);
+    ASSERT_TRUE(watch_cursor(x->display()));
     const CursorLook want = theme_arrow("DMZ-White", 32);
     ASSERT_GT(want.width, 0) << "no arrow to compare with";
     const Rect c = x->client_area(console);
     x->move_pointer(c.x + 10, c.y + 10);
-    const CursorLook elsewhere = shown_cursor(x->display());
-    ASSERT_FALSE(elsewhere == want) << "the console shows the same arrow: nothing to tell apart";
+    ASSERT_FALSE(shown_cursor(x->display()) == want)
+        << "the console shows the same arrow: nothing to tell apart";
     x->move_pointer(sx(100), sy(100));
-    CursorLook shown;
-    EXPECT_TRUE(wait_x(
-        x->display(),
-        [&] {
-            shown = shown_cursor(x->display());
-            return shown == want;
-        },
-        5000))
-        << "shown " << told(shown) << ", the arrow is " << told(want)
-        << (shown == elsewhere ? " (the console's cursor)" : "");
-
-    const std::vector<long> items = icon_items(x->display(), win);
-    std::vector<long> sizes;
-    for (std::size_t at = 0; at + 2 <= items.size() && items[at] == items[at + 1];
-         at += 2 + std::size_t(items[at] * items[at])) {
-        if (at + 2 + std::size_t(items[at] * items[at]) > items.size()) break; // cut short
-        sizes.push_back(items[at]);
-    }
-    EXPECT_EQ(sizes, (std::vector<long>{16, 32, 48, 64}))
-        << "_NET_WM_ICON has " << items.size() << " items";
+    EXPECT_TRUE(shows_cursor(x->display(), want));
+    EXPECT_EQ(icon_sizes(icon_items(x->display(), win)), (std::vector<long>{16, 32, 48, 64}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stock, OnTheDesktop,

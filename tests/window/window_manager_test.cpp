@@ -11,7 +11,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -850,13 +849,7 @@ TEST_F(UnderXWayland, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGo) {
     ASSERT_TRUE(waiting());
     x->click(sx(300), sy(200), 3);
     ASSERT_TRUE(menu_shown(true, 300, 200)) << "no menu; stderr:\n" << app->err();
-    ASSERT_FALSE(others_can_grab(xw)) << "the open menu holds neither";
-    ASSERT_EQ(kill(-group, SIGTSTP), 0);
-    ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
-    EXPECT_TRUE(others_can_grab(xw));
-    EXPECT_EQ(shown_popup_menu(xw), 0u) << "the menu shows while stopped";
-    ASSERT_EQ(kill(-group, SIGCONT), 0);
-    ASSERT_TRUE(await_stopped(group, false)) << "not gone on";
+    ASSERT_TRUE(stop_lets_go(xw, group, SIGTSTP));
     ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
     ASSERT_TRUE(pick(600, 450, echo(2, 600, 450) + inserted('L', 500, 100, 600, 450, 15) + PROMPT));
     EXPECT_EQ(app->err(), "");
@@ -868,27 +861,10 @@ TEST_F(UnderXWayland, ReturnInTheMenuOpenedFromTheKeyboardChoosesTheLitFirstEntr
     ASSERT_NO_FATAL_FAILURE(open());
     x->move_pointer(sx(200), sy(150));
     ASSERT_TRUE(keyboard_comes()) << "the keyboard is with no window";
-    const struct {
-        const char* what;
-        std::initializer_list<KeySym> opening;
-        const char* saved;
-    } cases[] = {
-        {"the Menu key", {XK_Menu}, "desenho.png"},
-        {"Shift+F10", {XK_Shift_L, XK_F10}, "desenho-2.png"},
-    };
-    for (const auto& c : cases) {
+    for (const MenuOpening& c : menu_openings()) {
         SCOPED_TRACE(c.what);
-        type_keys(c.opening);
-        ASSERT_TRUE(menu_shown(true, 200, 150)) << "no menu at the pointer; stderr:\n"
-                                                << app->err();
-        constexpr std::uint32_t MENU_LIT = 0x3465A4; // kit/menu.cpp's, below its padding
-        expect_pixels({{200 + 4, 150 + 4 + 2, MENU_LIT, "the first entry lit"}});
-        const std::size_t from = app->err().size();
-        type_keys({XK_Return});
-        EXPECT_TRUE(app->wait_error("\n", 5000, from)) << "no line on stderr";
-        EXPECT_EQ(app->err().substr(from), std::string("Picture saved as ") + c.saved + "\n");
-        ASSERT_TRUE(menu_shown(false)) << "the menu stays";
-        EXPECT_TRUE(std::filesystem::exists(dir.file(c.saved)));
+        ASSERT_NO_FATAL_FAILURE(return_chooses_the_lit_first_entry(
+            c, 200, 150, [&](bool shown) { return menu_shown(shown, 200, 150); }));
     }
 }
 
@@ -896,22 +872,12 @@ TEST_F(UnderXWayland, ReturnInTheMenuOpenedFromTheKeyboardChoosesTheLitFirstEntr
 // carries its icon.
 TEST_F(UnderXWayland, OverTheWindowThePointerIsTheArrowAndTheWindowCarriesItsIcon) {
     ASSERT_NO_FATAL_FAILURE(open({"XCURSOR_THEME=DMZ-White", "XCURSOR_SIZE=32"}));
-    int event = 0, error = 0;
-    ASSERT_TRUE(XFixesQueryExtension(xw, &event, &error));
-    XFixesSelectCursorInput(xw, DefaultRootWindow(xw), XFixesDisplayCursorNotifyMask);
+    ASSERT_TRUE(watch_cursor(xw));
     const CursorLook want = theme_arrow("DMZ-White", 32);
     ASSERT_GT(want.width, 0) << "no arrow to compare with";
     x->move_pointer(sx(100), sy(100));
-    CursorLook shown;
-    EXPECT_TRUE(wait_x(
-        xw,
-        [&] {
-            shown = shown_cursor(xw);
-            return shown == want;
-        },
-        5000))
-        << "shown " << told(shown) << ", the arrow is " << told(want);
-    EXPECT_FALSE(icon_items(xw, win).empty()) << "no _NET_WM_ICON";
+    EXPECT_TRUE(shows_cursor(xw, want));
+    EXPECT_EQ(icon_sizes(icon_items(xw, win)), (std::vector<long>{16, 32, 48, 64}));
 }
 
 // Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max) where i3
