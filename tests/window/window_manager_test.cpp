@@ -1,6 +1,8 @@
 // The window under stock window managers, each started in the test's own Xvfb: its place under a
 // panel, the console's focus, the fixed size against maximise, fullscreen and resize, and the
-// frame's presses, minimise and close. One editor run per check group and window manager.
+// frame's presses, minimise and close; under sway's XWayland; with no window manager at all. One
+// editor run per check group and window manager (the menu's and the looks' cases on a desktop:
+// window_manager_desktop_test.cpp).
 
 #include "menu_popup.h"
 #include "tests/support/sanitizers.h"
@@ -685,9 +687,10 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
 }
 
 // The window on sway's XWayland (sway nested in the test's server; XWayland is sway's X server):
-// it has the keyboard where sway gives it, the first right press on it opens the menu, and the
-// first left press on an entry, made after the pointer came onto the menu in one move, chooses
-// that entry.
+// it has the keyboard where sway gives it, a pick raises it, the first right press on it opens
+// the menu, and the first left press on an entry, made after the pointer came onto the menu in
+// one move, chooses that entry; a stop with the menu open, the menu opened from the keyboard, the
+// arrow over the window and its icon as under the window managers.
 class UnderXWayland : public EditorWindow {
   protected:
     void TearDown() override {
