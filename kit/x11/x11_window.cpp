@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "kit/desktop_scale.h"
@@ -167,6 +168,35 @@ void close_all(X11State& w) {
     w.win = None;
 }
 
+// The atoms the opening, the window's properties and its dealings with the window manager
+// name, learnt in one round trip rather than one each: Xlib keeps what it learns, so each later
+// XInternAtom of these names is answered without asking the server.
+void learn_atoms(Display* d) {
+    static const char* const names[] = {"_NET_WORKAREA",
+                                        "_NET_CURRENT_DESKTOP",
+                                        "UTF8_STRING",
+                                        "_NET_WM_NAME",
+                                        "_NET_WM_PID",
+                                        "_NET_WM_ICON",
+                                        "WM_PROTOCOLS",
+                                        "WM_DELETE_WINDOW",
+                                        "WM_TAKE_FOCUS",
+                                        "_NET_WM_STATE",
+                                        "WM_STATE",
+                                        "_NET_WM_USER_TIME",
+                                        "_NET_SUPPORTING_WM_CHECK",
+                                        "_NET_FRAME_EXTENTS",
+                                        "_NET_WM_STATE_MAXIMIZED_VERT",
+                                        "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                        "_NET_WM_STATE_FULLSCREEN",
+                                        "_NET_WM_STATE_SHADED",
+                                        "_NET_RESTACK_WINDOW",
+                                        "_NET_WM_WINDOW_TYPE",
+                                        "_NET_WM_WINDOW_TYPE_POPUP_MENU"};
+    Atom atoms[std::size(names)];
+    XInternAtoms(d, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
+}
+
 // Makes the window, hidden, with everything a window manager reads before the map.
 void make_window(X11State& w, Visual* visual, int left, int top, const char* title) {
     Display* d = w.dpy;
@@ -219,6 +249,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         XCloseDisplay(d);
         return fail(reason);
     }
+    learn_atoms(d);
     X11State& w = state();
     w.dpy = d;
     w.zoom = choose_zoom(d);
