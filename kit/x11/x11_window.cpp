@@ -18,6 +18,7 @@
 #include "kit/menu.h"
 #include "kit/picture.h"
 #include "kit/x11/x11_cursor.h"
+#include "kit/x11/x11_i3.h"
 #include "kit/x11/x11_icon.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
@@ -157,6 +158,12 @@ void after_sleep(void*, short, bool) {}
 
 void serve(void* context) {
     X11State& w = *static_cast<X11State*>(context);
+    {
+        // Asked here, after the first prompt rather than before it: only the keyboard's offers,
+        // which this thread serves, need it.
+        std::lock_guard<std::mutex> g(w.lock);
+        w.on_xwayland = x11_wm_on_xwayland(w.dpy);
+    }
     serve_loop(ConnectionNumber(w.dpy), w.wake, LoopSteps{&w, before_sleep, after_sleep});
 }
 
@@ -266,9 +273,9 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         return fail("The window's picture could not be made.");
     }
     Mapping m{d, w.win};
-    w.shown = {x11_wm_show_without_focus(d, w.win, map_and_wait, &m), Clock::now()};
-    w.on_xwayland = x11_wm_on_xwayland(d);
-    x11_wm_frame_to_place(d, w.win, left, top);
+    const bool under_i3 = x11_i3_running(d);
+    w.shown = {x11_wm_show_without_focus(d, w.win, under_i3, map_and_wait, &m), Clock::now()};
+    x11_wm_frame_to_place(d, w.win, under_i3, left, top);
     x11_image_present(w.image, true);
     if (!thread_start_masked(serve, &w, &reason)) {
         close_all(w);

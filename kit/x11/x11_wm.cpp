@@ -254,7 +254,8 @@ void x11_wm_place(Display* dpy, int* left, int* top) {
     *top = u.y;
 }
 
-Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), void* context) {
+Time x11_wm_show_without_focus(Display* dpy, Window win, bool under_i3, void (*map)(void*),
+                               void* context) {
     const Win x{dpy, win};
     Window focus = None;
     int revert = RevertToPointerRoot;
@@ -267,15 +268,18 @@ Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), voi
     const long zero = 0;
     XChangeProperty(x.dpy, x.win, atom(x.dpy, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
-    const Time before_map = server_time_of_change(x, atom(x.dpy, "_NET_WM_USER_TIME"));
     refuse_input(x);
-    const bool offers_read_once = x11_i3_running(x.dpy);
+    const bool offers_read_once = under_i3;
     if (offers_read_once) take_offers(x);
     map(context); // returns once the window is mapped
+    // The change's notice came before the map's, and waits in the queue: no round trip of its
+    // own.
+    const Time before_map = server_time_of_change(x, atom(x.dpy, "_NET_WM_USER_TIME"));
     if (!offers_read_once) take_offers(x);
-    if (window_manager_running(x.dpy)) raise_without_activating(x);
+    const bool managed = window_manager_running(x.dpy);
+    if (managed) raise_without_activating(x);
     // With no window manager the window may be handed the focus at its map: give it back.
-    if (!window_manager_running(x.dpy)) {
+    if (!managed) {
         Window now = None;
         int now_revert = 0;
         XGetInputFocus(x.dpy, &now, &now_revert);
@@ -379,8 +383,8 @@ void x11_wm_fix_size(Display* d, Window win, int w, int h) {
     XSetWMNormalHints(d, win, &hints);
 }
 
-void x11_wm_frame_to_place(Display* d, Window win, int left, int top) {
-    if (x11_i3_running(d)) return;
+void x11_wm_frame_to_place(Display* d, Window win, bool under_i3, int left, int top) {
+    if (under_i3) return;
     int border_left = 0, border_top = 0;
     const std::vector<long> extents =
         x11_longs(d, win, "_NET_FRAME_EXTENTS", XA_CARDINAL); // left, right, top, bottom
