@@ -228,6 +228,23 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
     XSetWMProtocols(d, w.win, &w.delete_window, 1);
 }
 
+// The picture's first showing. Until drawn on it is black, which the server fills in without
+// reading the picture's pages: the first read of each has it allocate and clear the page, a
+// millisecond or more for the whole picture, which the opening would wait for.
+void show_picture(X11State& w) {
+    Picture& p = kit_picture();
+    bool drawn = false;
+    {
+        std::lock_guard<std::mutex> g(p.lock);
+        drawn = p.drawn_on;
+    }
+    if (drawn) return x11_image_present(w.image, true);
+    XSetForeground(w.dpy, w.image.gc, w.image.layout.filler); // black, opaque
+    XFillRectangle(w.dpy, w.win, w.image.gc, 0, 0, unsigned(PICTURE_W * w.zoom),
+                   unsigned(PICTURE_H * w.zoom));
+    XFlush(w.dpy);
+}
+
 // At the process's end (main's return, exit), the window thread is held out of Xlib before the
 // libraries' own clean-up runs after the exit handlers: libX11 then frees the locks the thread
 // may be using. Held for good: the process is ending.
@@ -276,7 +293,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
     const bool under_i3 = x11_i3_running(d);
     w.shown = {x11_wm_show_without_focus(d, w.win, under_i3, map_and_wait, &m), Clock::now()};
     x11_wm_frame_to_place(d, w.win, under_i3, left, top);
-    x11_image_present(w.image, true);
+    show_picture(w);
     if (!thread_start_masked(serve, &w, &reason)) {
         close_all(w);
         return fail("The window could not be opened: " + reason + ".");
