@@ -38,8 +38,9 @@ add_executable(test_window
   window/monitor_place_test.cpp
   window/window_manager_test.cpp
   window/wayland_test.cpp)
-# The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme.
-pkg_check_modules(TEST_CURSOR REQUIRED IMPORTED_TARGET xfixes xcursor)
+# The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme; the
+# monitors the tests lay out, through libXrandr.
+pkg_check_modules(TEST_CURSOR REQUIRED IMPORTED_TARGET xfixes xcursor xrandr)
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
   PkgConfig::X11 PkgConfig::TEST_CURSOR GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE

@@ -8,17 +8,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "kit/x11/x11_i3.h"
 #include "kit/x11/x11_monitors.h"
 #include "kit/x11/x11_property.h"
+#include "kit/x11/x11_randr.h"
 #include "sys/early_end.h"
 
 namespace {
@@ -292,18 +292,10 @@ Time x11_wm_show_without_focus(Display* dpy, Window win, bool under_i3, void (*m
 bool x11_wm_on_xwayland(Display* dpy) {
     int opcode = 0, event = 0, error = 0;
     if (XQueryExtension(dpy, "XWAYLAND", &opcode, &event, &error)) return true;
-    if (!XRRQueryExtension(dpy, &event, &error)) return false;
-    XRRScreenResources* r = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
-    bool named = false;
-    for (int i = 0; r && i < r->noutput && !named; ++i) {
-        XRROutputInfo* o = XRRGetOutputInfo(dpy, r, r->outputs[i]);
-        named =
-            o &&
-            std::string_view(o->name, static_cast<std::size_t>(o->nameLen)).starts_with("XWAYLAND");
-        if (o) XRRFreeOutputInfo(o);
-    }
-    if (r) XRRFreeScreenResources(r);
-    return named;
+    std::vector<std::string> outputs;
+    x11_randr_output_names(dpy, &outputs); // none where RandR gives none
+    return std::any_of(outputs.begin(), outputs.end(),
+                       [](const std::string& name) { return name.starts_with("XWAYLAND"); });
 }
 
 void x11_wm_keep_size(Display* dpy, Window win, int fixed_width, int fixed_height) {
