@@ -175,3 +175,8 @@ bool x11_randr_output_names(Display* dpy, std::vector<std::string>* out) {
     }
     return true;
 }
+
+bool x11_randr_output_name(Display* dpy, unsigned long output, std::string* name) {
+    const int opcode = randr_opcode(dpy);
+    return opcode >= 0 && output_name(dpy, opcode, static_cast<CARD32>(output), CurrentTime, name);
+}

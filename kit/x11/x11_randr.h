@@ -20,3 +20,5 @@ bool x11_randr_monitors(Display* dpy, std::vector<X11RandrMonitor>* out);
 // The names of the screen's outputs (its current resources); false where the server has no
 // RandR or gives no resources.
 bool x11_randr_output_names(Display* dpy, std::vector<std::string>* out);
+// One output's name; false where there is no such output (it went since it was listed).
+bool x11_randr_output_name(Display* dpy, unsigned long output, std::string* name);
