@@ -175,9 +175,11 @@ void close_all(X11State& w) {
     w.win = None;
 }
 
-// The atoms the opening, the window's properties and its dealings with the window manager
-// name, learnt in one round trip rather than one each: Xlib keeps what it learns, so each later
-// XInternAtom of these names is answered without asking the server.
+// The atoms the opening names before the first prompt (the window's properties and protocols,
+// the place, the window manager's dealings at the map), learnt in one round trip rather than one
+// each: Xlib keeps what it learns, so each later XInternAtom of these names is answered without
+// asking the server. Each name costs the round trip a little more: those asked only later (the
+// size states, the menu's window type) are left to their first use.
 void learn_atoms(Display* d) {
     static const char* const names[] = {"_NET_WORKAREA",
                                         "_NET_CURRENT_DESKTOP",
@@ -193,13 +195,7 @@ void learn_atoms(Display* d) {
                                         "_NET_WM_USER_TIME",
                                         "_NET_SUPPORTING_WM_CHECK",
                                         "_NET_FRAME_EXTENTS",
-                                        "_NET_WM_STATE_MAXIMIZED_VERT",
-                                        "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                        "_NET_WM_STATE_FULLSCREEN",
-                                        "_NET_WM_STATE_SHADED",
-                                        "_NET_RESTACK_WINDOW",
-                                        "_NET_WM_WINDOW_TYPE",
-                                        "_NET_WM_WINDOW_TYPE_POPUP_MENU"};
+                                        "_NET_RESTACK_WINDOW"};
     Atom atoms[std::size(names)];
     XInternAtoms(d, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
 }
