@@ -60,18 +60,34 @@ int randr_opcode(Display* dpy) {
     return opcode;
 }
 
-// A request's reply and the data after it, read whole; false (the data skipped) for an error
-// or a list longer than MOST_BYTES. The display is locked.
-template <typename Reply> bool reply_with_data(Display* dpy, Reply* rep, std::vector<char>* data) {
-    if (!_XReply(dpy, reinterpret_cast<xReply*>(rep), 0, xFalse)) return false;
-    const std::size_t bytes = std::size_t(rep->length) * 4;
+// A RandR request of `size` bytes, its own fields set by fill, and its reply, whose fixed part
+// has `fixed` bytes, with the data after it read whole; false (any data skipped) for an error,
+// no RandR, or data longer than MOST_BYTES.
+template <typename Request, typename Reply, typename Fill>
+bool ask(Display* dpy, CARD8 minor, std::size_t size, Fill fill, Reply* rep, std::size_t fixed,
+         std::vector<char>* data) {
+    const int opcode = randr_opcode(dpy);
+    if (opcode < 0) return false;
+    const std::size_t rest = fixed - sz_xReply; // beyond the 32 bytes every reply has
+    LockDisplay(dpy);
+    auto* req = static_cast<Request*>(_XGetRequest(dpy, minor, size));
+    req->reqType = static_cast<CARD8>(opcode);
+    req->randrReqType = minor;
+    fill(req);
+    bool answered =
+        _XReply(dpy, reinterpret_cast<xReply*>(rep), static_cast<int>(rest >> 2), xFalse) != 0 &&
+        std::size_t(rep->length) * 4 >= rest;
+    const std::size_t bytes = answered ? std::size_t(rep->length) * 4 - rest : 0;
     if (bytes > MOST_BYTES) {
-        _XEatDataWords(dpy, rep->length);
-        return false;
+        _XEatDataWords(dpy, static_cast<unsigned long>(bytes >> 2));
+        answered = false;
+    } else if (answered) {
+        data->resize(bytes);
+        if (bytes) _XRead(dpy, data->data(), static_cast<long>(bytes));
     }
-    data->resize(bytes);
-    if (bytes) _XRead(dpy, data->data(), static_cast<long>(bytes));
-    return true;
+    UnlockDisplay(dpy);
+    SyncHandle();
+    return answered;
 }
 
 template <typename T> T read_at(const std::vector<char>& data, std::size_t at) {
@@ -81,20 +97,18 @@ template <typename T> T read_at(const std::vector<char>& data, std::size_t at) {
 }
 
 // The screen's current outputs; false where there is no answer.
-bool current_outputs(Display* dpy, int opcode, std::vector<CARD32>* outputs, CARD32* config_time) {
+bool current_outputs(Display* dpy, std::vector<CARD32>* outputs, CARD32* config_time) {
     xRRGetScreenResourcesCurrentReply rep{};
     std::vector<char> data;
-    LockDisplay(dpy);
-    xRRGetScreenResourcesCurrentReq* req = nullptr;
-    GetReq(RRGetScreenResourcesCurrent, req);
-    req->reqType = static_cast<CARD8>(opcode);
-    req->randrReqType = X_RRGetScreenResourcesCurrent;
-    req->window = static_cast<CARD32>(DefaultRootWindow(dpy));
-    const bool answered = reply_with_data(dpy, &rep, &data);
-    UnlockDisplay(dpy);
-    SyncHandle();
+    const auto fill = [dpy](xRRGetScreenResourcesCurrentReq* req) {
+        req->window = static_cast<CARD32>(DefaultRootWindow(dpy));
+    };
+    if (!ask<xRRGetScreenResourcesCurrentReq>(dpy, X_RRGetScreenResourcesCurrent,
+                                              sz_xRRGetScreenResourcesCurrentReq, fill, &rep,
+                                              sz_xRRGetScreenResourcesCurrentReply, &data))
+        return false;
     const std::size_t before = std::size_t(rep.nCrtcs) * 4; // the CRTCs come first
-    if (!answered || before + std::size_t(rep.nOutputs) * 4 > data.size()) return false;
+    if (before + std::size_t(rep.nOutputs) * 4 > data.size()) return false;
     for (std::size_t i = 0; i < rep.nOutputs; ++i)
         outputs->push_back(read_at<CARD32>(data, before + i * 4));
     *config_time = rep.configTimestamp;
@@ -102,35 +116,20 @@ bool current_outputs(Display* dpy, int opcode, std::vector<CARD32>* outputs, CAR
 }
 
 // An output's name; false where there is no answer (it went meanwhile).
-bool output_name(Display* dpy, int opcode, CARD32 output, CARD32 config_time, std::string* name) {
+bool output_name(Display* dpy, CARD32 output, CARD32 config_time, std::string* name) {
     xRRGetOutputInfoReply rep{};
     std::vector<char> data;
-    LockDisplay(dpy);
-    xRRGetOutputInfoReq* req = nullptr;
-    GetReq(RRGetOutputInfo, req);
-    req->reqType = static_cast<CARD8>(opcode);
-    req->randrReqType = X_RRGetOutputInfo;
-    req->output = output;
-    req->configTimestamp = config_time;
-    // The reply's fixed part is longer than the 32 bytes every reply has: its rest is read
-    // with it, and the data after both.
-    constexpr std::size_t REST = sz_xRRGetOutputInfoReply - sz_xReply;
-    bool answered = _XReply(dpy, reinterpret_cast<xReply*>(&rep), REST >> 2, xFalse) != 0 &&
-                    std::size_t(rep.length) * 4 >= REST;
-    const std::size_t bytes = answered ? std::size_t(rep.length) * 4 - REST : 0;
-    if (answered && bytes > MOST_BYTES) {
-        _XEatDataWords(dpy, static_cast<unsigned long>(bytes >> 2));
-        answered = false;
-    } else if (answered) {
-        data.resize(bytes);
-        if (bytes) _XRead(dpy, data.data(), static_cast<long>(bytes));
-    }
-    UnlockDisplay(dpy);
-    SyncHandle();
+    const auto fill = [output, config_time](xRRGetOutputInfoReq* req) {
+        req->output = output;
+        req->configTimestamp = config_time;
+    };
+    if (!ask<xRRGetOutputInfoReq>(dpy, X_RRGetOutputInfo, sz_xRRGetOutputInfoReq, fill, &rep,
+                                  sz_xRRGetOutputInfoReply, &data))
+        return false;
     // The CRTCs, modes and clones come before the name.
     const std::size_t before =
         (std::size_t(rep.nCrtcs) + std::size_t(rep.nModes) + std::size_t(rep.nClones)) * 4;
-    if (!answered || before + rep.nameLength > data.size()) return false;
+    if (before + rep.nameLength > data.size()) return false;
     name->assign(data.data() + before, rep.nameLength);
     return true;
 }
@@ -138,21 +137,15 @@ bool output_name(Display* dpy, int opcode, CARD32 output, CARD32 config_time, st
 } // namespace
 
 bool x11_randr_monitors(Display* dpy, std::vector<X11RandrMonitor>* out) {
-    const int opcode = randr_opcode(dpy);
-    if (opcode < 0) return false;
     xRRGetMonitorsReply rep{};
     std::vector<char> data;
-    LockDisplay(dpy);
-    xRRGetMonitorsReq* req = nullptr;
-    GetReq(RRGetMonitors, req);
-    req->reqType = static_cast<CARD8>(opcode);
-    req->randrReqType = X_RRGetMonitors;
-    req->window = static_cast<CARD32>(DefaultRootWindow(dpy));
-    req->get_active = xTrue;
-    const bool answered = reply_with_data(dpy, &rep, &data);
-    UnlockDisplay(dpy);
-    SyncHandle();
-    if (!answered) return false;
+    const auto fill = [dpy](xRRGetMonitorsReq* req) {
+        req->window = static_cast<CARD32>(DefaultRootWindow(dpy));
+        req->get_active = xTrue;
+    };
+    if (!ask<xRRGetMonitorsReq>(dpy, X_RRGetMonitors, sz_xRRGetMonitorsReq, fill, &rep,
+                                sz_xRRGetMonitorsReply, &data))
+        return false;
     // Each monitor: its fixed part, then its outputs.
     std::size_t at = 0;
     for (CARD32 i = 0; i < rep.nmonitors; ++i) {
@@ -165,18 +158,16 @@ bool x11_randr_monitors(Display* dpy, std::vector<X11RandrMonitor>* out) {
 }
 
 bool x11_randr_output_names(Display* dpy, std::vector<std::string>* out) {
-    const int opcode = randr_opcode(dpy);
     std::vector<CARD32> outputs;
     CARD32 config_time = 0;
-    if (opcode < 0 || !current_outputs(dpy, opcode, &outputs, &config_time)) return false;
+    if (!current_outputs(dpy, &outputs, &config_time)) return false;
     for (const CARD32 output : outputs) {
         std::string name;
-        if (output_name(dpy, opcode, output, config_time, &name)) out->push_back(name);
+        if (output_name(dpy, output, config_time, &name)) out->push_back(name);
     }
     return true;
 }
 
 bool x11_randr_output_name(Display* dpy, unsigned long output, std::string* name) {
-    const int opcode = randr_opcode(dpy);
-    return opcode >= 0 && output_name(dpy, opcode, static_cast<CARD32>(output), CurrentTime, name);
+    return output_name(dpy, static_cast<CARD32>(output), CurrentTime, name);
 }
