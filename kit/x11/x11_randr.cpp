@@ -45,17 +45,21 @@ int on_error(Display*, xError* error, XExtCodes* codes, int* ret_code) {
     return True;
 }
 
-// RandR's major opcode on this display, -1 where it has none.
+// RandR's major opcode on this display, -1 where it has none. The list's lock is not held while
+// Xlib's display lock is taken (asking, or closing, which calls on_close with it held).
 int randr_opcode(Display* dpy) {
-    const std::lock_guard<std::mutex> g(known_lock);
-    for (const Known& k : known)
-        if (k.dpy == dpy) return k.opcode;
+    {
+        const std::lock_guard<std::mutex> g(known_lock);
+        for (const Known& k : known)
+            if (k.dpy == dpy) return k.opcode;
+    }
     XExtCodes* codes = XInitExtension(dpy, RANDR_NAME);
     const int opcode = codes ? codes->major_opcode : -1;
     if (codes) XESetError(dpy, codes->extension, on_error);
     // A display without RandR has an entry of its own for the close to be heard.
     if (!codes) codes = XAddExtension(dpy);
     if (codes) XESetCloseDisplay(dpy, codes->extension, on_close);
+    const std::lock_guard<std::mutex> g(known_lock);
     known.push_back({dpy, opcode});
     return opcode;
 }
