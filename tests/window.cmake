@@ -38,6 +38,7 @@ add_executable(test_window
   window/key_layouts_test.cpp
   window/window_looks_test.cpp
   window/monitor_place_test.cpp
+  window/ended_window_manager_test.cpp
   window/randr_requests_test.cpp
   window/window_manager_test.cpp
   window/window_manager_desktop_test.cpp

@@ -32,13 +32,22 @@ Atom atom(Display* dpy, const char* name) {
     return XInternAtom(dpy, name, False);
 }
 
-// An EWMH window manager names a window of its own on the root, and on that window itself.
+// Another program's window this thread is reading a property of, which may be gone: the error
+// about it (on_x_error, the window's handler from x11_wm_end_if_destroyed on) is the answer
+// that it is not there.
+thread_local Window asked_of_another = None;
+
+// An EWMH window manager names a window of its own on the root, and on that window itself. One
+// that ended without clearing the root (killed, crashed) left it naming a window that is gone:
+// no window manager runs.
 bool window_manager_running(Display* dpy) {
     const Window root = DefaultRootWindow(dpy);
     const std::vector<long> check = x11_longs(dpy, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     if (check.empty()) return false;
     const auto wm = static_cast<Window>(check[0]);
+    asked_of_another = wm;
     const std::vector<long> self = x11_longs(dpy, wm, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    asked_of_another = None;
     return !self.empty() && static_cast<Window>(self[0]) == wm;
 }
 
@@ -350,6 +359,8 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
     // Taking the keyboard offered fails where the window was unmapped (minimised) while the
     // offer was on its way: the window is still there, and the keyboard stays where it was.
     if (e->request_code == X_SetInputFocus && e->error_code == BadMatch) return 0;
+    if (e->error_code == BadWindow && asked_of_another != None && e->resourceid == asked_of_another)
+        return 0;
     const bool about_window =
         e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
     if (about_window && e->resourceid == destroyable) end_early();
