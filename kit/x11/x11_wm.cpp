@@ -399,8 +399,37 @@ void x11_wm_fix_size(Display* d, Window win, int w, int h) {
     XSetWMNormalHints(d, win, &hints);
 }
 
+namespace {
+
+// Whether anything framed, moved or resized the window (a ReparentNotify or ConfigureNotify of
+// its own) among the events queued and come so far: a window manager that takes a window on
+// does so before it maps it. Every event stays queued.
+bool framed_or_moved(Display* d, Window win) {
+    struct Scan {
+        Window win;
+        bool seen;
+    } scan{win, false};
+    XEvent e;
+    XCheckIfEvent(
+        d, &e,
+        [](Display*, XEvent* ev, XPointer p) {
+            auto* s = reinterpret_cast<Scan*>(p);
+            if ((ev->type == ReparentNotify && ev->xreparent.window == s->win) ||
+                (ev->type == ConfigureNotify && ev->xconfigure.window == s->win))
+                s->seen = true;
+            return False; // taken by none
+        },
+        reinterpret_cast<XPointer>(&scan));
+    return scan.seen;
+}
+
+} // namespace
+
 void x11_wm_frame_to_place(Display* d, Window win, bool under_i3, int left, int top) {
     if (under_i3) return;
+    // Mapped where nothing framed or moved it, the window is where it was made: at the place,
+    // with no frame to ask about.
+    if (!framed_or_moved(d, win)) return;
     int border_left = 0, border_top = 0;
     const std::vector<long> extents =
         x11_longs(d, win, "_NET_FRAME_EXTENTS", XA_CARDINAL); // left, right, top, bottom

@@ -26,11 +26,11 @@ Time x11_wm_show_without_focus(Display* dpy, Window win, bool under_i3, void (*m
 // The X server is XWayland, a Wayland compositor's: it has the extension of that name (from
 // XWayland 23.1) or names its RandR outputs XWAYLAND0, XWAYLAND1...
 bool x11_wm_on_xwayland(Display* dpy);
-// Once shown, a window manager may have framed it: the frame's corner goes to the place. Not
-// under i3, which centres a floating window wherever it asks to be and announces neither a work
-// area nor its frames' extents: a move there puts the client at the place and i3's title bar
-// above the screen, and i3 centres the window again when the user floats it anew (under_i3:
-// x11_i3_running's answer).
+// Once shown (the window thread not yet reading its events), a window manager may have framed
+// or moved it: the frame's corner goes to the place. Not under i3, which centres a floating
+// window wherever it asks to be and announces neither a work area nor its frames' extents: a
+// move there puts the client at the place and i3's title bar above the screen, and i3 centres
+// the window again when the user floats it anew (under_i3: x11_i3_running's answer).
 void x11_wm_frame_to_place(Display* dpy, Window win, bool under_i3, int left, int top);
 // Called whenever the window was moved, resized, maximised or its window-manager state changed: a
 // size other than the fixed one (as the server has it), a maximised or a fullscreen state are
