@@ -225,8 +225,9 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
 }
 
 // The picture's first showing. Until drawn on it is black, which the server fills in without
-// reading the picture's pages: the first read of each has it allocate and clear the page, a
-// millisecond or more for the whole picture, which the opening would wait for.
+// reading the picture's 1.2 MB of shared pages, none of which it has read yet: the put of them
+// all takes the server a millisecond or more, which the opening waits for wherever the server
+// runs on the program's processor, and the fill a seventh of that.
 void show_picture(X11State& w) {
     Picture& p = kit_picture();
     bool drawn = false;
