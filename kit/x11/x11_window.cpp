@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "kit/desktop_scale.h"
@@ -17,6 +18,7 @@
 #include "kit/menu.h"
 #include "kit/picture.h"
 #include "kit/x11/x11_cursor.h"
+#include "kit/x11/x11_i3.h"
 #include "kit/x11/x11_icon.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
@@ -156,6 +158,12 @@ void after_sleep(void*, short, bool) {}
 
 void serve(void* context) {
     X11State& w = *static_cast<X11State*>(context);
+    {
+        // Asked here, after the first prompt rather than before it: only the keyboard's offers,
+        // which this thread serves, need it.
+        std::lock_guard<std::mutex> g(w.lock);
+        w.on_xwayland = x11_wm_on_xwayland(w.dpy);
+    }
     serve_loop(ConnectionNumber(w.dpy), w.wake, LoopSteps{&w, before_sleep, after_sleep});
 }
 
@@ -165,6 +173,31 @@ void close_all(X11State& w) {
     XCloseDisplay(w.dpy);
     w.dpy = nullptr;
     w.win = None;
+}
+
+// The atoms the opening names before the first prompt (the window's properties and protocols,
+// the place, the window manager's dealings at the map), learnt in one round trip rather than one
+// each: Xlib keeps what it learns, so each later XInternAtom of these names is answered without
+// asking the server. Each name costs the round trip a little more: those asked only later (the
+// size states, the menu's window type) are left to their first use.
+void learn_atoms(Display* d) {
+    static const char* const names[] = {"_NET_WORKAREA",
+                                        "_NET_CURRENT_DESKTOP",
+                                        "UTF8_STRING",
+                                        "_NET_WM_NAME",
+                                        "_NET_WM_PID",
+                                        "_NET_WM_ICON",
+                                        "WM_PROTOCOLS",
+                                        "WM_DELETE_WINDOW",
+                                        "WM_TAKE_FOCUS",
+                                        "_NET_WM_STATE",
+                                        "WM_STATE",
+                                        "_NET_WM_USER_TIME",
+                                        "_NET_SUPPORTING_WM_CHECK",
+                                        "_NET_FRAME_EXTENTS",
+                                        "_NET_RESTACK_WINDOW"};
+    Atom atoms[std::size(names)];
+    XInternAtoms(d, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
 }
 
 // Makes the window, hidden, with everything a window manager reads before the map.
@@ -189,6 +222,24 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
     w.icccm_state = XInternAtom(d, "WM_STATE", False);
     x11_wm_end_if_destroyed(w.win);
     XSetWMProtocols(d, w.win, &w.delete_window, 1);
+}
+
+// The picture's first showing. Until drawn on it is black, which the server fills in without
+// reading the picture's 1.2 MB of shared pages, none of which it has read yet: the put of them
+// all takes the server a millisecond or more, which the opening waits for wherever the server
+// runs on the program's processor, and the fill a seventh of that.
+void show_picture(X11State& w) {
+    Picture& p = kit_picture();
+    bool drawn = false;
+    {
+        std::lock_guard<std::mutex> g(p.lock);
+        drawn = p.drawn_on;
+    }
+    if (drawn) return x11_image_present(w.image, true);
+    XSetForeground(w.dpy, w.image.gc, w.image.layout.filler); // black, opaque
+    XFillRectangle(w.dpy, w.win, w.image.gc, 0, 0, unsigned(PICTURE_W * w.zoom),
+                   unsigned(PICTURE_H * w.zoom));
+    XFlush(w.dpy);
 }
 
 // At the process's end (main's return, exit), the window thread is held out of Xlib before the
@@ -219,6 +270,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         XCloseDisplay(d);
         return fail(reason);
     }
+    learn_atoms(d);
     X11State& w = state();
     w.dpy = d;
     w.zoom = choose_zoom(d);
@@ -235,10 +287,10 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         return fail("The window's picture could not be made.");
     }
     Mapping m{d, w.win};
-    w.shown = {x11_wm_show_without_focus(d, w.win, map_and_wait, &m), Clock::now()};
-    w.on_xwayland = x11_wm_on_xwayland(d);
-    x11_wm_frame_to_place(d, w.win, left, top);
-    x11_image_present(w.image, true);
+    const bool under_i3 = x11_i3_running(d);
+    w.shown = {x11_wm_show_without_focus(d, w.win, under_i3, map_and_wait, &m), Clock::now()};
+    x11_wm_frame_to_place(d, w.win, under_i3, left, top);
+    show_picture(w);
     if (!thread_start_masked(serve, &w, &reason)) {
         close_all(w);
         return fail("The window could not be opened: " + reason + ".");
