@@ -132,21 +132,38 @@ void answer_stop(X11State& w) {
     stop_guard_answer();
 }
 
+// Serves what has come until Xlib's queue is empty and the socket has been read dry since the
+// last request a handler made. XPending sends what is buffered, then reads what is there; a
+// reply a handler waited for may bring events along. When the handlers sent nothing, nothing
+// more is read: the socket the loop sleeps on holds whatever comes next. On return everything
+// asked for has been sent.
+void serve_events(X11State& w) {
+    for (;;) {
+        answer_stop(w);
+        const unsigned long sent = NextRequest(w.dpy);
+        if (XPending(w.dpy) == 0) return;
+        do {
+            XEvent e;
+            XNextEvent(w.dpy, &e);
+            on_event(w, e);
+            answer_stop(w);
+        } while (QLength(w.dpy) > 0);
+        if (NextRequest(w.dpy) == sent) return;
+    }
+}
+
 // Each turn: what has come is served, a put that is due goes, and all of it is sent before
 // the loop sleeps without the lock.
 int before_sleep(void* context, short*) {
     X11State& w = *static_cast<X11State*>(context);
     std::lock_guard<std::mutex> g(w.lock);
-    for (answer_stop(w); XPending(w.dpy); answer_stop(w)) {
-        XEvent e;
-        XNextEvent(w.dpy, &e);
-        on_event(w, e);
-    }
+    serve_events(w);
+    const unsigned long sent = NextRequest(w.dpy);
     // The menu's texts are rendered off this thread: once they have come, it opens.
     x11_input_menu_changed(w, input_menu_ready());
     const int timeout = deferred_due_ms(w);
-    XFlush(w.dpy);
-    // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
+    if (NextRequest(w.dpy) != sent) XFlush(w.dpy);
+    // A flush also reads: what it read waits in Xlib's queue, not on the socket the loop
     // sleeps on, so it is served at once (the release of the press that shut the menu came so).
     if (XEventsQueued(w.dpy, QueuedAlready) > 0) return 0;
     return timeout;
