@@ -114,11 +114,11 @@ void on_event(X11State& w, XEvent& e) {
 
 // The milliseconds until a deferred put is due, -1 for none; the caller holds the lock.
 int deferred_due_ms(X11State& w) {
-    if (!w.deferred) return -1;
+    if (!w.deferred.load()) return -1;
     const auto left = w.last_put + FRAME - Clock::now();
     if (left > Clock::duration::zero())
         return int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    w.deferred = false;
+    w.deferred.store(false);
     w.last_put = Clock::now();
     x11_image_present(w.image, false);
     return -1;
@@ -266,12 +266,15 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
 
 // The picture has changed: put now, or at the frame's end when the last put was within it.
 void present_now(X11State& w) {
-    std::lock_guard<std::mutex> g(w.lock);
     if (w.dpy && menu_ready_to_open()) wakeup_signal(w.wake); // to open it: before_sleep
-    if (!w.dpy || w.deferred) return; // not open, or the frame's put will show it
+    // Set, the put to come takes what was drawn: it is cleared before that put takes the
+    // picture's changes, and this drawing was done, under the picture's lock, before this look.
+    if (w.deferred.load()) return;
+    std::lock_guard<std::mutex> g(w.lock);
+    if (!w.dpy || w.deferred.load()) return; // not open, or the frame's put will show it
     const auto now = Clock::now();
     if (now - w.last_put < FRAME) {
-        w.deferred = true;
+        w.deferred.store(true);
         wakeup_signal(w.wake); // to put it at the frame's end
         return;
     }
