@@ -288,8 +288,13 @@ void present_now(X11State& w) {
 // A stop that comes to this thread while it holds the connection waits until it is let go:
 // the window thread needs the connection to let go of the menu's grabs first.
 void present_picture() {
+    X11State& w = state();
+    // A put may follow: what the program asked done first is done before the connection is
+    // held, so that neither the window thread nor a stop waits for it (a console that takes no
+    // output). A put to come at the frame's end will take this drawing: nothing to do first.
+    if (w.dpy && !w.deferred.load()) kit_before_put();
     stop_hold();
-    present_now(state());
+    present_now(w);
     stop_release();
 }
 
