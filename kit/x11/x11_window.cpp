@@ -161,8 +161,8 @@ int before_sleep(void* context, short*) {
     const unsigned long sent = NextRequest(w.dpy);
     // The menu's texts are rendered off this thread: once they have come, it opens.
     x11_input_menu_changed(w, input_menu_ready());
-    const int timeout = deferred_due_ms(w);
     if (NextRequest(w.dpy) != sent) XFlush(w.dpy);
+    const int timeout = deferred_due_ms(w); // a put sends itself
     // A flush also reads: what it read waits in Xlib's queue, not on the socket the loop
     // sleeps on, so it is served at once (the release of the press that shut the menu came so).
     if (XEventsQueued(w.dpy, QueuedAlready) > 0) return 0;
