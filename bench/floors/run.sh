@@ -54,22 +54,9 @@ trap cleanup EXIT
 start_private_xvfb "$work"
 mkdir "$work/run" "$work/save" "$work/inserts"
 
-# An Xvfb for a compositor alone: $work/NAME_display receives its number, the variable PID_VAR
-# its process. Usage: own_xvfb NAME PID_VAR
-own_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/$1_display" 2>/dev/null &
-  printf -v "$2" %s $!
-  local _
-  for _ in $(seq 100); do
-    [ -s "$work/$1_display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/$1_display" ] || { echo "$1's Xvfb did not start" >&2; exit 1; }
-}
-
 # weston on its x11 backend, one window of an Xvfb of its own: on the X11 rows' Xvfb, its window
 # made the processor time per insert of both sides some 10 to 20 % more. No panel, no animation.
-own_xvfb weston WESTON_XVFB_PID
+start_xvfb "$work/weston_display" WESTON_XVFB_PID || exit 1
 weston_display=:$(tr -d '\n' <"$work/weston_display")
 mkdir -m 700 "$work/xdg"
 printf '[core]\nidle-time=0\n\n[shell]\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\nbackground-color=0xff336699\n' \
@@ -96,7 +83,7 @@ if [ "$(id -u)" = 0 ]; then
   chown -R 65534:65534 "$work/sway"
   as_sway_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-own_xvfb sway SWAY_XVFB_PID
+start_xvfb "$work/sway_display" SWAY_XVFB_PID || exit 1
 env DISPLAY=":$(tr -d '\n' <"$work/sway_display")" XDG_RUNTIME_DIR="$work/sway" HOME="$work/sway" \
   WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 "${as_sway_user[@]}" sway -c "$work/sway/sway.conf" >"$work/sway.log" 2>&1 &
 SWAY_PID=$!
