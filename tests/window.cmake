@@ -20,6 +20,8 @@ add_executable(test_window
   window/editor_window.cpp
   window/program_copy.cpp
   window/menu_popup.cpp
+  window/under_window_manager.cpp
+  window/window_looks.cpp
   window/module_refusal_test.cpp
   window/menu_font_load_test.cpp
   window/harness_test.cpp
@@ -37,6 +39,7 @@ add_executable(test_window
   window/window_looks_test.cpp
   window/monitor_place_test.cpp
   window/window_manager_test.cpp
+  window/window_manager_desktop_test.cpp
   window/wayland_test.cpp)
 # The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme.
 pkg_check_modules(TEST_CURSOR REQUIRED IMPORTED_TARGET xfixes xcursor)

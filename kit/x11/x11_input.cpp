@@ -3,16 +3,19 @@
 #include "kit/x11/x11_input.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "kit/input.h"
 #include "kit/key_places.h"
 #include "kit/keys.h"
 #include "kit/picture.h"
 #include "kit/x11/x11_menu_popup.h"
+#include "kit/x11/x11_property.h"
 
 namespace {
 
@@ -214,13 +217,10 @@ void x11_input_menu_changed(X11State& w, MenuChange change) {
     XQueryPointer(w.dpy, w.win, &root, &child, &w.pointer_root_x, &w.pointer_root_y, &x, &y, &mask);
 }
 
-void x11_input_take_focus(X11State& w, Time time) {
-    // On XWayland the compositor has given the window's surface the keyboard already, and its X
-    // window manager has taken the X focus from every other window: declined, it would be no
-    // window's.
-    const bool for_map =
-        just_seen(w.shown) && elapsed(w.shown.time, time) <= 0 && time != CurrentTime;
-    if (!w.on_xwayland && (for_map || for_press_in_area(w, time))) return;
+namespace {
+
+// The keyboard taken, at the time the window manager or the user's request gave.
+void take_keyboard(X11State& w, Time time) {
     XSetInputFocus(w.dpy, w.win, RevertToParent, time);
     // An offer stamped before the keyboard last moved is refused by the server: fluxbox stamps
     // its offers with the time of the last event it read, older than its own moves of the
@@ -230,6 +230,39 @@ void x11_input_take_focus(X11State& w, Time time) {
     XGetInputFocus(w.dpy, &holder, &revert);
     if (holder != w.win && time != CurrentTime)
         XSetInputFocus(w.dpy, w.win, RevertToParent, CurrentTime);
+}
+
+// Another program asks the window manager to activate the window (_NET_ACTIVE_WINDOW: a pager,
+// `wmctrl -a`, a switcher), as the user does through it. A window manager that already names
+// the window the active one offers it nothing then: i3 counts the window focused once it has
+// offered it the keyboard, taken or not, so after a pick, which declined that offer, the request
+// would leave the keyboard with the console. There the window manager has had its say, naming
+// the window active: the keyboard is taken. Anywhere else the window manager decides, and
+// offers it (WM_TAKE_FOCUS), or not.
+void on_activation(X11State& w, const XClientMessageEvent& e) {
+    static Atom active = None; // the window thread's alone
+    if (active == None) active = XInternAtom(w.dpy, "_NET_ACTIVE_WINDOW", False);
+    if (e.message_type != active || e.window != w.win || e.format != 32) return;
+    const std::vector<long> named =
+        x11_longs(w.dpy, DefaultRootWindow(w.dpy), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (named.empty() || static_cast<Window>(named[0]) != w.win) return;
+    Window holder = None;
+    int revert = 0;
+    XGetInputFocus(w.dpy, &holder, &revert);
+    if (holder == w.win) return;
+    take_keyboard(w, static_cast<Time>(e.data.l[1])); // the sender's time; 0 is CurrentTime
+}
+
+} // namespace
+
+void x11_input_take_focus(X11State& w, Time time) {
+    // On XWayland the compositor has given the window's surface the keyboard already, and its X
+    // window manager has taken the X focus from every other window: declined, it would be no
+    // window's.
+    const bool for_map =
+        just_seen(w.shown) && elapsed(w.shown.time, time) <= 0 && time != CurrentTime;
+    if (!w.on_xwayland && (for_map || for_press_in_area(w, time))) return;
+    take_keyboard(w, time);
 }
 
 void x11_input_event(X11State& w, XEvent& e) {
@@ -246,6 +279,8 @@ void x11_input_event(X11State& w, XEvent& e) {
     case KeyPress:
     case KeyRelease:
         return on_key(w, e.xkey);
+    case ClientMessage:
+        return on_activation(w, e.xclient);
     case FocusOut: // keys released elsewhere are never seen released here; a grab's are
         if (e.xfocus.mode == NotifyGrab) return;
         for (bool& k : w.keys_down)

@@ -98,7 +98,7 @@ void on_event(X11State& w, XEvent& e) {
         if (e.xdestroywindow.window == w.win) end_early();
         return;
     case ClientMessage:
-        if (e.xclient.message_type != w.protocols) return;
+        if (e.xclient.message_type != w.protocols) return x11_input_event(w, e);
         if (static_cast<Atom>(e.xclient.data.l[0]) == w.take_focus)
             return x11_input_take_focus(w, static_cast<Time>(e.xclient.data.l[1]));
         if (static_cast<Atom>(e.xclient.data.l[0]) == w.delete_window && w.close_ends_process)

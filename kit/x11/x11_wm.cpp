@@ -69,6 +69,16 @@ void take_offers(const Win& x) {
     XSetWMProtocols(x.dpy, x.win, protocols.data(), static_cast<int>(protocols.size()));
 }
 
+// The requests to activate a window, which programs send to the root (_NET_ACTIVE_WINDOW), come
+// to the window too: its own may be one the window manager leaves to it (kit/x11/x11_input.h).
+// Added to what the window's connection selects there already.
+void watch_activations(const Win& x) {
+    const Window root = DefaultRootWindow(x.dpy);
+    XWindowAttributes a{};
+    const long had = XGetWindowAttributes(x.dpy, root, &a) ? a.your_event_mask : 0;
+    XSelectInput(x.dpy, root, had | SubstructureNotifyMask);
+}
+
 // The server's time of a change of the window's property, as its notice gives it; every other
 // event stays queued.
 Time server_time_of_change(const Win& x, Atom property) {
@@ -273,7 +283,10 @@ Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), voi
     if (offers_read_once) take_offers(x);
     map(context); // returns once the window is mapped
     if (!offers_read_once) take_offers(x);
-    if (window_manager_running(x.dpy)) raise_without_activating(x);
+    if (window_manager_running(x.dpy)) {
+        raise_without_activating(x);
+        watch_activations(x);
+    }
     // With no window manager the window may be handed the focus at its map: give it back.
     if (!window_manager_running(x.dpy)) {
         Window now = None;

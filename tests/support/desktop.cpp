@@ -259,8 +259,8 @@ bool iconic(XServer& x, Window w) {
     return !state.empty() && state[0] == IconicState;
 }
 
-void activate(XServer& x, Window w) {
-    ask(x, w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+void activate(XServer& x, Window w, long source, Time time) {
+    ask(x, w, "_NET_ACTIVE_WINDOW", {source, long(time), 0});
 }
 
 Window active(XServer& x) {

@@ -50,7 +50,8 @@ void iconify(XServer& x, Window w);
 // Minimised: unmapped, or in WM_STATE's IconicState, in which a compositing manager (mutter)
 // keeps the window mapped and no longer draws it.
 bool iconic(XServer& x, Window w);
-void activate(XServer& x, Window w);
+// As a pager (source 2) or an application (1) asks, or `wmctrl -a` (source 0, no time).
+void activate(XServer& x, Window w, long source = 2, Time time = CurrentTime);
 Window active(XServer& x);
 // The managed client windows, in the order they were mapped.
 std::vector<Window> clients(XServer& x);

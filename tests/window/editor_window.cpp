@@ -9,6 +9,7 @@
 
 // After gtest, whose names Xlib's macros (None) would break.
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -21,6 +22,17 @@ std::string hex(std::uint32_t v) {
 }
 
 } // namespace
+
+std::string text(const Rect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+           "+" + std::to_string(r.y);
+}
+
+bool lies_within(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
 
 void EditorWindow::start(const std::vector<std::string>& env,
                          const std::vector<std::string>& wrapper, unsigned dir_mode) {
@@ -134,7 +146,7 @@ void EditorWindow::expect_pixels(const std::vector<PixelCase>& cases, int timeou
 
 // The server spaces the presses: sent in the same millisecond, a press of a key just released is
 // lost on its way through SDL.
-void EditorWindow::type_keys(std::initializer_list<KeySym> keys) {
+void EditorWindow::type_keys(const std::vector<KeySym>& keys) {
     constexpr unsigned long TYPING_MS = 20;
     Display* d = x->display();
     for (KeySym k : keys)
@@ -142,4 +154,37 @@ void EditorWindow::type_keys(std::initializer_list<KeySym> keys) {
     for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
         XTestFakeKeyEvent(d, XKeysymToKeycode(d, *k), False, CurrentTime);
     XSync(d, False);
+}
+
+::testing::AssertionResult EditorWindow::saved_picture(const std::string& name, std::size_t from) {
+    if (!app->wait_error("\n", STEP_MS, from))
+        return ::testing::AssertionFailure() << "no line on stderr";
+    const std::string line = app->err().substr(from);
+    if (line != "Picture saved as " + name + "\n")
+        return ::testing::AssertionFailure() << "stderr said: " << line;
+    if (!std::filesystem::exists(dir.file(name)))
+        return ::testing::AssertionFailure() << "no file " << name;
+    return ::testing::AssertionSuccess();
+}
+
+const std::vector<EditorWindow::MenuOpening>& EditorWindow::menu_openings() {
+    static const std::vector<MenuOpening> openings = {
+        {"the Menu key", {XK_Menu}, "desenho.png"},
+        {"Shift+F10", {XK_Shift_L, XK_F10}, "desenho-2.png"},
+    };
+    return openings;
+}
+
+void EditorWindow::return_chooses_the_lit_first_entry(const MenuOpening& opening, int px, int py,
+                                                      const std::function<bool(bool)>& menu_shown) {
+    constexpr std::uint32_t MENU_LIT = 0x3465A4; // kit/menu.cpp's
+    constexpr int FIRST_ROW = 4;                 // below the menu's padding
+    x->move_pointer(sx(px), sy(py));
+    type_keys(opening.keys);
+    ASSERT_TRUE(menu_shown(true)) << "no menu; stderr:\n" << app->err();
+    expect_pixels({{px + 4, py + FIRST_ROW + 2, MENU_LIT, "the first entry lit at the pointer"}});
+    const std::size_t from = app->err().size();
+    type_keys({XK_Return});
+    EXPECT_TRUE(saved_picture(opening.saved, from));
+    ASSERT_TRUE(menu_shown(false)) << "the menu stays";
 }

@@ -2,6 +2,7 @@
 // its standard input, picks made with real clicks, screenshots of its drawing area.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -22,6 +23,11 @@ struct PixelCase {
     std::uint32_t rgb; // expected 0xRRGGBB
     const char* what;
 };
+
+// A rectangle in words, as xrandr writes it: 640x480+10+20.
+std::string text(const Rect& r);
+// inner lies wholly within outer.
+bool lies_within(const Rect& inner, const Rect& outer);
 
 class EditorWindow : public ::testing::Test {
   protected:
@@ -51,7 +57,22 @@ class EditorWindow : public ::testing::Test {
     ::testing::AssertionResult insert(char type, int x1, int y1, int x2, int y2, int colour);
     // Keys held down in this order, then released in the reverse order, as a user types a
     // chord such as Control+S (XTest, with the keys spaced as a typist would).
-    void type_keys(std::initializer_list<KeySym> keys);
+    void type_keys(const std::vector<KeySym>& keys);
+    // The next line on stderr after `from` says the picture was saved under that name, and the
+    // file is there.
+    ::testing::AssertionResult saved_picture(const std::string& name, std::size_t from);
+    // The keyboard's ways to open the picture menu: the Menu key, Shift+F10.
+    struct MenuOpening {
+        const char* what;
+        std::vector<KeySym> keys;
+        const char* saved; // the name Return's save gives the picture, taken in this order
+    };
+    static const std::vector<MenuOpening>& menu_openings();
+    // The menu opened that way with the pointer at the drawing-area point (px, py), as
+    // menu_shown(true) awaits it, at that point with its first entry lit; Return chooses that
+    // entry, which saves the picture, and the menu is gone (menu_shown(false)).
+    void return_chooses_the_lit_first_entry(const MenuOpening& opening, int px, int py,
+                                            const std::function<bool(bool)>& menu_shown);
 
     // Screen point of a drawing-area point.
     int sx(int x) const { return area.x + x; }

@@ -8,17 +8,6 @@
 
 namespace {
 
-std::string told(const Rect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-           "+" + std::to_string(r.y);
-}
-
-bool within(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
 class OnAMonitor : public EditorWindow, public ::testing::WithParamInterface<const char*> {
   protected:
     Window find_editor_window() override {
@@ -47,7 +36,7 @@ class OnAMonitor : public EditorWindow, public ::testing::WithParamInterface<con
     // The monitor the frame lies wholly on; nullptr when none.
     const Rect* holding(const std::vector<Rect>& screens, const Rect& r) {
         for (const Rect& m : screens)
-            if (within(r, m)) return &m;
+            if (lies_within(r, m)) return &m;
         return nullptr;
     }
 };
@@ -84,7 +73,7 @@ TEST_P(OnAMonitor, OpensWhollyOnOneMonitor) {
     const Rect f = frame();
     const Rect work = ewmh::work_area(*x);
     EXPECT_NE(holding(screens, f), nullptr)
-        << "the frame at " << told(f) << " (work area " << told(work) << ")";
+        << "the frame at " << text(f) << " (work area " << text(work) << ")";
     EXPECT_EQ(x->client_area(win).width, 640);
 }
 

@@ -28,25 +28,6 @@ constexpr std::uint32_t MENU_LIT = 0x3465A4;
 constexpr int MENU_HEIGHT = 4 + 4 * 22 + 9 + 4; // its padding, four rows and the separator
 constexpr int ROW_TOP[] = {4, 4 + 22 + 9, 4 + 2 * 22 + 9, 4 + 3 * 22 + 9};
 
-std::string text(const Rect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-           "+" + std::to_string(r.y);
-}
-
-bool lies_within(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-// Until the process's state is (or, with false, is no longer) 'T', stopped; false after
-// five seconds.
-bool await_stopped(pid_t pid, bool stopped) {
-    for (long end = now_ms() + STEP_MS; (thread_state(pid, pid) == 'T') != stopped; sleep_ms(5))
-        if (now_ms() >= end) return false;
-    return true;
-}
-
 class PictureMenu : public EditorWindow {
   protected:
     // The window's client corner moved there (no window manager runs: it goes at once).
@@ -59,22 +40,6 @@ class PictureMenu : public EditorWindow {
             if (now_ms() >= end)
                 return ::testing::AssertionFailure() << "the window stays at " << text(area);
         }
-    }
-
-    // Another client can take the pointer and the keyboard: nobody holds them.
-    ::testing::AssertionResult others_can_grab() {
-        Display* d = x->display();
-        const int pointer =
-            XGrabPointer(d, x->root(), False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
-        const int keyboard =
-            XGrabKeyboard(d, x->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        XUngrabPointer(d, CurrentTime);
-        XUngrabKeyboard(d, CurrentTime);
-        XSync(d, False);
-        if (pointer == GrabSuccess && keyboard == GrabSuccess) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << (pointer == GrabSuccess ? "" : "the pointer is held; ")
-               << (keyboard == GrabSuccess ? "" : "the keyboard is held");
     }
 
     // No client holds the pointer: the menu lets it go once it is shut and its buttons are up.
@@ -430,13 +395,7 @@ TEST_F(PictureMenu, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGoAndGoesO
         SCOPED_TRACE(strsignal(sig));
         ASSERT_TRUE(waiting());
         ASSERT_TRUE(right_click(300, 200));
-        ASSERT_EQ(kill(-group, sig), 0);
-        ASSERT_TRUE(await_stopped(group, true)) << "not stopped";
-        ASSERT_TRUE(others_can_grab());
-        EXPECT_EQ(shown_menu(*x), 0u) << "the menu shows while stopped";
-        ASSERT_EQ(kill(-group, SIGCONT), 0);
-        ASSERT_TRUE(await_stopped(group, false)) << "not gone on";
-        EXPECT_EQ(shown_menu(*x), 0u) << "the menu came back";
+        ASSERT_TRUE(stop_lets_go(x->display(), group, sig));
     }
     ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
     ASSERT_TRUE(pick(600, 450, echo(2, 600, 450) + inserted('L', 500, 100, 600, 450, 15) + PROMPT));

@@ -4,8 +4,7 @@
 // and window switchers use.
 #include "editor_window.h"
 #include "tests/support/desktop.h"
-
-#include <sstream>
+#include "window_looks.h"
 
 // After gtest, whose names Xlib's macros (None) would break.
 #include <X11/Xatom.h>
@@ -15,42 +14,6 @@
 #include <X11/extensions/Xfixes.h>
 
 namespace {
-
-// A cursor's image as the server shows it: size, hot spot and ARGB pixels.
-struct CursorLook {
-    int width = 0, height = 0, xhot = 0, yhot = 0;
-    std::vector<std::uint32_t> argb;
-    bool operator==(const CursorLook&) const = default;
-};
-
-std::string told(const CursorLook& c) {
-    std::ostringstream s;
-    s << c.width << "x" << c.height << " hot " << c.xhot << "," << c.yhot;
-    return s.str();
-}
-
-// The image shown now where the pointer is.
-CursorLook shown_cursor(Display* d) {
-    CursorLook c;
-    XFixesCursorImage* image = XFixesGetCursorImage(d);
-    if (!image) return c;
-    c = {image->width, image->height, image->xhot, image->yhot, {}};
-    for (int i = 0; i < image->width * image->height; ++i)
-        c.argb.push_back(std::uint32_t(image->pixels[i]));
-    XFree(image);
-    return c;
-}
-
-// libXcursor's own left_ptr of a theme, at the size it picks for the size asked.
-CursorLook theme_arrow(const char* theme, int size) {
-    CursorLook c;
-    XcursorImage* image = XcursorLibraryLoadImage("left_ptr", theme, size);
-    if (!image) return c;
-    c = {int(image->width), int(image->height), int(image->xhot), int(image->yhot), {}};
-    c.argb.assign(image->pixels, image->pixels + std::size_t(image->width) * image->height);
-    XcursorImageDestroy(image);
-    return c;
-}
 
 class WindowLooks : public EditorWindow {
   protected:
@@ -94,25 +57,8 @@ class WindowLooks : public EditorWindow {
         return c;
     }
 
-    // The image shown, once it is `want` (within a few seconds), else the last one seen.
-    CursorLook shown_as(const CursorLook& want) {
-        CursorLook c;
-        wait_x(
-            x->display(),
-            [&] {
-                c = shown_cursor(x->display());
-                return c == want;
-            },
-            5000);
-        return c;
-    }
-
     ::testing::AssertionResult shows(const CursorLook& want) {
-        const CursorLook got = shown_as(want);
-        if (got == want) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "shown " << told(got) << ", the arrow is " << told(want)
-               << (got == root_cursor ? " (the root's cursor)" : "");
+        return shows_cursor(x->display(), want, &root_cursor);
     }
 
     int fixes_event = 0;
@@ -163,23 +109,6 @@ TEST_F(WindowLooks, TheKeyboardsMenuShowsTheArrow) {
     x->focus(win);
     x->key("Menu");
     EXPECT_TRUE(shows(want));
-}
-
-// _NET_WM_ICON's items: each size as width, height and its pixels; none when unset.
-std::vector<long> icon_items(Display* d, Window w) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> items;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1L << 20, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data && type == XA_CARDINAL && format == 32 && after == 0) {
-        const long* v = reinterpret_cast<const long*>(data);
-        items.assign(v, v + count);
-    }
-    if (data) XFree(data);
-    return items;
 }
 
 // The icon a panel reads from the window: the sizes panels ask for, each square and exactly as

@@ -1,11 +1,14 @@
 // The window under stock window managers, each started in the test's own Xvfb: its place under a
 // panel, the console's focus, the fixed size against maximise, fullscreen and resize, and the
-// frame's presses, minimise and close. One editor run per check group and window manager.
+// frame's presses, minimise and close; under sway's XWayland; with no window manager at all. One
+// editor run per check group and window manager (the menu's and the looks' cases on a desktop:
+// window_manager_desktop_test.cpp).
 
-#include "editor_window.h"
-#include "tests/support/desktop.h"
+#include "menu_popup.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/thread_sleeps.h"
+#include "under_window_manager.h"
+#include "window_looks.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -14,13 +17,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace {
-
-constexpr int PANEL = 30;
 
 // Another program's request for another size, and what it does to the window when obeyed.
 struct SizeRequest {
@@ -65,138 +69,7 @@ const KeyRequest KEY_REQUESTS[] = {
     {"alt+F11, fullscreen", "F11", "fluxbox"},
 };
 
-// A window's frame: its ancestor that is a child of the root.
-Rect frame_of(XServer& x, Window w) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    while (XQueryTree(x.display(), w, &root, &parent, &children, &count) && parent != root) {
-        if (children) XFree(children);
-        children = nullptr;
-        w = parent;
-    }
-    if (children) XFree(children);
-    return x.client_area(w);
-}
-
-// A key typed now goes to that window.
-bool has_keyboard(XServer& x, Window w) {
-    bool got = false;
-    x.key("a");
-    wait_x(
-        x.display(), [&] { return got; }, 2000,
-        [&](const XEvent& e) { got |= e.type == KeyPress && e.xkey.window == w; });
-    return got;
-}
-
 } // namespace
-
-class UnderWindowManager : public EditorWindow, public ::testing::WithParamInterface<const char*> {
-  protected:
-    // The server, the window manager and a focused window standing in for the console.
-    void desktop(bool panel) {
-        ASSERT_NO_FATAL_FAILURE(start_server());
-        try {
-            wm = std::make_unique<WindowManager>(*x, GetParam());
-        } catch (const std::exception& e) {
-            FAIL() << e.what();
-        }
-        if (panel) {
-            ASSERT_NE(top_panel(*x, PANEL), 0u) << "the panel reserved no room";
-        }
-        console = normal_window(*x, {700, 560, 300, 200}, "console"); // clear of the editor
-        ASSERT_NE(console, 0u) << "the console window was not shown";
-        ewmh::activate(*x, console);
-        ASSERT_TRUE(wait_x(
-            x->display(), [&] { return ewmh::active(*x) == console; }, 5000))
-            << "the console window did not get the focus";
-    }
-
-    Window find_editor_window() override {
-        Window w = ewmh::find_client(*x, WINDOW_TITLE, 5000);
-        if (w) {
-            x->wait_viewable(w, true, 5000);
-            XSelectInput(x->display(), w, StructureNotifyMask | PropertyChangeMask);
-            seen_whole(w);
-        }
-        return w;
-    }
-
-    // Until the picture's left and right edges show on the screen, at most 2 s. A compositing
-    // manager may show a new window growing into place (mutter does for 250 ms); a press made
-    // meanwhile outside the grown part goes to the compositor, which drops it.
-    void seen_whole(Window w) {
-        const Rect a = x->client_area(w);
-        auto shown = [&] {
-            const Shot left = x->grab({a.x, a.y, 1, a.height}),
-                       right = x->grab({a.x + a.width - 1, a.y, 1, a.height});
-            if (left.height != a.height || right.height != a.height) return false;
-            for (int y = 0; y < a.height; y += a.height / 4)
-                if (left.at(0, y) != 0 || right.at(0, y) != 0) return false; // the background
-            return true;
-        };
-        for (int tries = 0; tries < 100 && !shown(); ++tries)
-            sleep_ms(20);
-    }
-
-    // The frame's outer corner on the screen.
-    Rect outer() {
-        Rect a = x->client_area(win), f = ewmh::frame_extents(*x, win);
-        return {a.x - f.x, a.y - f.y, a.width + f.x + f.width, a.height + f.y + f.height};
-    }
-
-    // A key typed now reaches the console window.
-    bool console_has_keyboard() { return has_keyboard(*x, console); }
-
-    // Once the window manager has handled every request sent before. mutter puts "above" on
-    // through a toggle but never takes it off again: "skip the pager" serves there; i3 has no
-    // "above", and "sticky" changes nothing of a tiled window.
-    bool synced(const std::function<void(const XEvent&)>& seen = nullptr) {
-        const char* state = "_NET_WM_STATE_ABOVE";
-        if (std::strcmp(GetParam(), "mutter") == 0) state = "_NET_WM_STATE_SKIP_PAGER";
-        if (std::strncmp(GetParam(), "i3", 2) == 0) state = "_NET_WM_STATE_STICKY";
-        return ewmh::sync(*x, console, seen, state);
-    }
-
-    bool obeys(const char* managers) const {
-        std::string list = " ", me = " "; // built step by step: g++ 12 warns falsely on a + chain
-        list += managers;
-        list += " ";
-        me += GetParam();
-        me += " ";
-        return list.find(me) != std::string::npos;
-    }
-
-    // After a request: once the window manager has handled it, the window is back at its place,
-    // 640 x 480, with its picture. True when another size was seen in between.
-    bool comes_back(const Rect& place, const std::vector<PixelCase>& picture) {
-        bool resized = false;
-        auto seen = [&](const XEvent& e) {
-            resized |= e.type == ConfigureNotify && e.xconfigure.window == win &&
-                       (e.xconfigure.width != 640 || e.xconfigure.height != 480);
-        };
-        EXPECT_TRUE(synced(seen));
-        EXPECT_TRUE(wait_x(
-            x->display(),
-            [&] { return x->client_area(win) == place && !ewmh::size_state(*x, win); }, 3000, seen))
-            << "now at " << x->client_area(win).x << "," << x->client_area(win).y << " "
-            << x->client_area(win).width << "x" << x->client_area(win).height;
-        expect_pixels(picture);
-        return resized;
-    }
-
-    // Who has the keyboard, in words.
-    std::string focus_holder() {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(x->display(), &focus, &revert);
-        if (focus == win) return "the editor's window";
-        if (focus == console) return "the console";
-        return x->title(focus).empty() ? "window " + std::to_string(focus) : x->title(focus);
-    }
-
-    std::unique_ptr<WindowManager> wm;
-    Window console = 0;
-};
 
 // Opened under a panel at the top while the console has the focus: the outer corner is at the
 // work area's corner, the size is 640 x 480 and fixed, and the next key still goes to the console.
@@ -524,72 +397,41 @@ INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager,
 // user gives it through the window manager, and its keys work then.
 class PointingSurface : public UnderWindowManager {
   protected:
-    Window focused() {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(x->display(), &focus, &revert);
-        return focus;
-    }
-
-    // Until the keyboard focus is on w; the window's focus changes are what is awaited.
-    bool await_focus(Window w) {
-        XSelectInput(x->display(), win, StructureNotifyMask | PropertyChangeMask | FocusChangeMask);
-        return wait_x(
-            x->display(), [&] { return focused() == w; }, 5000);
-    }
-
-    // The frame's outer rectangle, whatever the window manager announces.
-    Rect frame() { return frame_of(*x, win); }
-
-    // A screen row through the title bar: the middle of the frame's top, as the window manager
-    // announces it (i3 announces none: the frame's own top, less its border, is the title bar).
-    int title_bar_row() {
-        const int top = ewmh::frame_extents(*x, win).y;
-        return top > 0 ? area.y - top / 2 : (frame().y + area.y) / 2;
-    }
-
-    // The menu's popup is shown: mapped and drawn, its border at its corner.
-    bool menu_shown(bool shown) {
-        XSelectInput(x->display(), x->root(), SubstructureNotifyMask);
-        if (!wait_x(
-                x->display(), [&] { return (shown_popup_menu(x->display()) != 0) == shown; }, 5000))
-            return false;
-        if (!shown) return true;
-        const Rect m = x->client_area(shown_popup_menu(x->display()));
-        for (int tries = 0; tries < 100 && x->pixel(m.x, m.y) != MENU_BORDER; ++tries)
-            sleep_ms(20);
-        return x->pixel(m.x, m.y) == MENU_BORDER;
-    }
-
-    // Until the server's clock is past the millisecond it is in now: each change of a property
-    // of the console's is told with the server's time, which input brings up to date (a move of
-    // the pointer to where it is).
-    bool next_server_millisecond() {
+    // The server's time now, as the change of a property of the console's tells it; CurrentTime
+    // when no notice of it came.
+    Time server_time() {
+        static long ticks = 0;
         const Atom tick = XInternAtom(x->display(), "_VELMORA_TEST_TICK", False);
+        ++ticks;
+        XChangeProperty(x->display(), console, tick, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&ticks), 1);
+        XFlush(x->display());
+        Time told = CurrentTime;
+        wait_x(
+            x->display(), [&] { return told != CurrentTime; }, 2000,
+            [&](const XEvent& e) {
+                if (e.type == PropertyNotify && e.xproperty.window == console &&
+                    e.xproperty.atom == tick)
+                    told = e.xproperty.time;
+            });
+        return told;
+    }
+
+    // Until the server's clock is past the millisecond it is in now: input brings it up to date
+    // (a move of the pointer to where it is).
+    bool next_server_millisecond() {
         Time first = CurrentTime;
-        for (long tries = 0; tries < 1000; ++tries) {
+        for (int tries = 0; tries < 1000; ++tries) {
             XTestFakeRelativeMotionEvent(x->display(), 0, 0, CurrentTime);
-            XChangeProperty(x->display(), console, tick, XA_CARDINAL, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&tries), 1);
-            XFlush(x->display());
-            Time told = CurrentTime;
-            wait_x(
-                x->display(), [&] { return told != CurrentTime; }, 2000,
-                [&](const XEvent& e) {
-                    if (e.type == PropertyNotify && e.xproperty.window == console &&
-                        e.xproperty.atom == tick)
-                        told = e.xproperty.time;
-                });
-            if (told == CurrentTime) return false;
+            const Time now = server_time();
+            if (now == CurrentTime) return false;
             if (first == CurrentTime)
-                first = told;
-            else if (told != first)
+                first = now;
+            else if (now != first)
                 return true;
         }
         return false;
     }
-
-    static constexpr std::uint32_t MENU_BORDER = 0x7A7A7A; // kit/menu.cpp's
 };
 
 // A window of the test's own over the right of the picture, the console active; a pick in the
@@ -630,36 +472,47 @@ TEST_P(PointingSurface, APickRaisesTheWindowAndLeavesTheKeyboardWithTheConsole) 
         << "a key typed after the pick went elsewhere: to " << focus_holder();
 }
 
-// The user gives the window the keyboard through the window manager: not with a press in the
-// drawing area, but with a click on its title bar, and with a pager's activation (`wmctrl -a`)
-// after the console took it back. Ctrl+S saves then.
-TEST_P(PointingSurface, TheTitleBarsClickGivesTheKeyboardAndCtrlSThenSaves) {
+// The user gives the window the keyboard through the window manager, each time after a press in
+// the drawing area has left it with the console: with a click on its title bar, or a pager's
+// activation stamped with the server's time (as `wmctrl -a` asks). Ctrl+S saves then. i3 counts the
+// window focused after the press, whose offer of the keyboard the window declined, and answers no
+// activation of it: the window takes the keyboard itself there.
+TEST_P(PointingSurface, AfterAPressTheTitleBarOrAnActivationGivesTheKeyboardAndCtrlSThenSaves) {
     ASSERT_NO_FATAL_FAILURE(desktop(false));
     ASSERT_NO_FATAL_FAILURE(start_editor());
     ASSERT_TRUE(synced());
     const Rect f = frame();
     ASSERT_LT(f.y, area.y) << "no title bar";
-    x->click(sx(320), sy(240));
-    ASSERT_TRUE(synced());
-    EXPECT_EQ(focused(), console) << "a press in the drawing area gave the keyboard to "
-                                  << focus_holder();
-    // In a later millisecond than that press, as a hand's would be: the press an offer of the
-    // keyboard is for is told by its time.
-    ASSERT_TRUE(next_server_millisecond());
-    x->click(area.x + 200, title_bar_row());
-    ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
-    type_keys({XK_Control_L, XK_s});
-    ASSERT_TRUE(app->wait_error("\n", 5000)) << "no line on stderr after Ctrl+S";
-    EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
-
-    ewmh::activate(*x, console);
-    ASSERT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
-    ewmh::activate(*x, win);
-    ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
-    const std::size_t from = app->err().size();
-    type_keys({XK_Control_L, XK_s});
-    ASSERT_TRUE(app->wait_error("\n", 5000, from)) << "no line on stderr after Ctrl+S";
-    EXPECT_EQ(app->err().substr(from), "Picture saved as desenho-2.png\n");
+    struct Giving {
+        const char* how;
+        std::function<void()> give;
+        const char* saved;
+    };
+    const Giving ways[] = {
+        {"a click on the title bar", [&] { x->click(area.x + 200, title_bar_row()); },
+         "desenho.png"},
+        {"a pager's activation", [&] { ewmh::activate(*x, win, 2, server_time()); },
+         "desenho-2.png"},
+    };
+    for (const Giving& g : ways) {
+        SCOPED_TRACE(g.how);
+        ewmh::activate(*x, console);
+        ASSERT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
+        x->click(sx(320), sy(240));
+        ASSERT_TRUE(synced());
+        EXPECT_EQ(focused(), console)
+            << "a press in the drawing area gave the keyboard to " << focus_holder();
+        // In a later millisecond than that press, as a hand's would be: the press an offer of
+        // the keyboard is for is told by its time.
+        ASSERT_TRUE(next_server_millisecond());
+        g.give();
+        ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
+        ASSERT_TRUE(synced()); // the window manager is done with it: no grab of its own is left
+        const std::size_t from = app->err().size();
+        type_keys({XK_Control_L, XK_s});
+        ASSERT_TRUE(app->wait_error("\n", 5000, from)) << "no line on stderr after Ctrl+S";
+        EXPECT_EQ(app->err().substr(from), std::string("Picture saved as ") + g.saved + "\n");
+    }
 }
 
 // The first right press on the window, inactive, opens the menu; Escape shuts it, and the
@@ -834,15 +687,45 @@ TEST_F(WithoutWindowManager, ZoomsThePictureToTheDesktopScale) {
 }
 
 // The window on sway's XWayland (sway nested in the test's server; XWayland is sway's X server):
-// it has the keyboard where sway gives it, the first right press on it opens the menu, and the
-// first left press on an entry, made after the pointer came onto the menu in one move, chooses
-// that entry.
+// it has the keyboard where sway gives it, a pick raises it, the first right press on it opens
+// the menu, and the first left press on an entry, made after the pointer came onto the menu in
+// one move, chooses that entry; a stop with the menu open, the menu opened from the keyboard, the
+// arrow over the window and its icon as under the window managers.
 class UnderXWayland : public EditorWindow {
   protected:
     void TearDown() override {
         app.reset(); // before its display goes
         if (xw) XCloseDisplay(xw);
         sway.reset();
+    }
+
+    // sway nested in the test's server with its XWayland, and the editor on that.
+    void open(const std::vector<std::string>& env = {},
+              const std::vector<std::string>& wrapper = {}) {
+        ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
+        try {
+            sway = std::make_unique<NestedSway>(*x, 1024, 768, true);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        std::vector<std::string> all = {"DISPLAY=" + sway->x_display()};
+        all.insert(all.end(), env.begin(), env.end());
+        ASSERT_NO_FATAL_FAILURE(start_editor(all, wrapper));
+        area = area_on_screen();
+    }
+
+    // Until XWayland's keyboard focus is on the window: sway's focus follows the pointer.
+    bool keyboard_comes() {
+        XSelectInput(xw, win, FocusChangeMask);
+        return wait_x(
+            xw,
+            [&] {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(xw, &focus, &revert);
+                return focus == win;
+            },
+            5000);
     }
 
     // A viewable top-level window of XWayland's with the editor's title; 0 on time-out.
@@ -908,28 +791,11 @@ class UnderXWayland : public EditorWindow {
 };
 
 TEST_F(UnderXWayland, TheFirstPressesOnTheMenuOpenAndChoose) {
-    ASSERT_NO_FATAL_FAILURE(start_server(1280, 1024));
-    try {
-        sway = std::make_unique<NestedSway>(*x, 1024, 768, true);
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
-    ASSERT_NO_FATAL_FAILURE(start_editor({"DISPLAY=" + sway->x_display()}));
-    area = area_on_screen();
+    ASSERT_NO_FATAL_FAILURE(open());
     // sway's focus follows the pointer, and its X window manager takes the X focus from every
     // other window: the window takes the keyboard it is offered, else no window would have it.
     x->move_pointer(sx(200), sy(150));
-    XSelectInput(xw, win, FocusChangeMask);
-    EXPECT_TRUE(wait_x(
-        xw,
-        [&] {
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(xw, &focus, &revert);
-            return focus == win;
-        },
-        5000))
-        << "the keyboard is with no window";
+    EXPECT_TRUE(keyboard_comes()) << "the keyboard is with no window";
     x->click(sx(200), sy(150), 3);
     ASSERT_TRUE(menu_shown(true, 200, 150)) << "no menu after the first right press; stderr:\n"
                                             << app->err();
@@ -938,6 +804,83 @@ TEST_F(UnderXWayland, TheFirstPressesOnTheMenuOpenAndChoose) {
     EXPECT_TRUE(app->wait_error("\n", 5000)) << "the first left press on the entry chose nothing";
     EXPECT_EQ(app->err(), "Picture saved as desenho.png\n");
     EXPECT_TRUE(menu_shown(false)) << "the menu stays";
+}
+
+// A press in the drawing area raises the window where the compositor raises on a click: sway
+// raises a floating window it gives the keyboard to. Another floating window that came later
+// covers the picture's middle; a pick in the picture's free part, with the pointer there before
+// the other window came (no move that sway's focus would follow), raises the window over it.
+TEST_F(UnderXWayland, APickRaisesTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    x->move_pointer(sx(10), sy(10));
+    // Of a fixed size, so that sway floats it: centred, over the picture's middle.
+    XSetWindowAttributes a{};
+    a.background_pixel = NORMAL_WINDOW_RGB;
+    a.event_mask = StructureNotifyMask;
+    const Window cover = XCreateWindow(xw, DefaultRootWindow(xw), 0, 0, 400, 300, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+    XSizeHints size{};
+    size.flags = PMinSize | PMaxSize;
+    size.min_width = size.max_width = 400;
+    size.min_height = size.max_height = 300;
+    XSetWMNormalHints(xw, cover, &size);
+    XStoreName(xw, cover, "cover");
+    XMapWindow(xw, cover);
+    bool mapped = false;
+    ASSERT_TRUE(wait_x(
+        xw, [&] { return mapped; }, 5000,
+        [&](const XEvent& e) { mapped |= e.type == MapNotify && e.xmap.window == cover; }));
+    expect_pixels({{320, 240, NORMAL_WINDOW_RGB, "the other window over the picture's middle"}},
+                  5000);
+    ASSERT_FALSE(HasFailure()) << "the other window is not over the picture";
+    ASSERT_TRUE(waiting());
+    const std::size_t from = app->out().size();
+    x->button(1, true);
+    x->button(1, false);
+    ASSERT_TRUE(app->wait_output(echo(1, 10, 10), 5000, from)) << "stdout:\n" << app->out();
+    expect_pixels({{320, 240, 0, "the picture's middle: the window is raised"}}, 5000);
+}
+
+// Stopped (TSTP to its job) while the menu is open, the editor lets XWayland's pointer and
+// keyboard go; continued, it goes on, and a pick works.
+TEST_F(UnderXWayland, StoppedWithTheMenuOpenLetsThePointerAndTheKeyboardGo) {
+    ASSERT_NO_FATAL_FAILURE(open({}, {OWN_GROUP_BIN}));
+    const pid_t group = app->pid();
+    ASSERT_EQ(getpgid(group), group);
+    ASSERT_TRUE(say("I\nL\n", HINT));
+    ASSERT_TRUE(waiting());
+    x->click(sx(300), sy(200), 3);
+    ASSERT_TRUE(menu_shown(true, 300, 200)) << "no menu; stderr:\n" << app->err();
+    ASSERT_TRUE(stop_lets_go(xw, group, SIGTSTP));
+    ASSERT_TRUE(pick(500, 100, echo(1, 500, 100)));
+    ASSERT_TRUE(pick(600, 450, echo(2, 600, 450) + inserted('L', 500, 100, 600, 450, 15) + PROMPT));
+    EXPECT_EQ(app->err(), "");
+}
+
+// With the keyboard (the pointer over the window), the Menu key and Shift+F10 open the menu with
+// its first entry lit, and Return chooses it.
+TEST_F(UnderXWayland, ReturnInTheMenuOpenedFromTheKeyboardChoosesTheLitFirstEntry) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    x->move_pointer(sx(200), sy(150));
+    ASSERT_TRUE(keyboard_comes()) << "the keyboard is with no window";
+    for (const MenuOpening& c : menu_openings()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(return_chooses_the_lit_first_entry(
+            c, 200, 150, [&](bool shown) { return menu_shown(shown, 200, 150); }));
+    }
+}
+
+// Over the window XWayland shows the arrow (left_ptr) of the theme the editor is told; the window
+// carries its icon.
+TEST_F(UnderXWayland, OverTheWindowThePointerIsTheArrowAndTheWindowCarriesItsIcon) {
+    ASSERT_NO_FATAL_FAILURE(open({"XCURSOR_THEME=DMZ-White", "XCURSOR_SIZE=32"}));
+    ASSERT_TRUE(watch_cursor(xw));
+    const CursorLook want = theme_arrow("DMZ-White", 32);
+    ASSERT_GT(want.width, 0) << "no arrow to compare with";
+    x->move_pointer(sx(100), sy(100));
+    EXPECT_TRUE(shows_cursor(xw, want));
+    EXPECT_EQ(icon_sizes(icon_items(xw, win)), (std::vector<long>{16, 32, 48, 64}));
 }
 
 // Under i3, with its stock bindings on Alt: the window floats at 640 x 480 (min = max) where i3
