@@ -55,7 +55,8 @@ start_private_xvfb "$work"
 mkdir "$work/run" "$work/save" "$work/inserts"
 
 # weston on its x11 backend, one window of an Xvfb of its own: on the X11 rows' Xvfb, its window
-# made the processor time per insert of both sides some 10 to 20 % more. No panel, no animation.
+# made the processor time per insert of both sides 8 to 10 % more in one run. No panel, no
+# animation.
 start_xvfb "$work/weston_display" WESTON_XVFB_PID || exit 1
 weston_display=:$(tr -d '\n' <"$work/weston_display")
 mkdir -m 700 "$work/xdg"
