@@ -116,11 +116,11 @@ void on_event(X11State& w, XEvent& e) {
 
 // The milliseconds until a deferred put is due, -1 for none; the caller holds the lock.
 int deferred_due_ms(X11State& w) {
-    if (!w.deferred) return -1;
+    if (!w.deferred.load()) return -1;
     const auto left = w.last_put + FRAME - Clock::now();
     if (left > Clock::duration::zero())
         return int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    w.deferred = false;
+    w.deferred.store(false);
     w.last_put = Clock::now();
     x11_image_present(w.image, false);
     return -1;
@@ -134,21 +134,38 @@ void answer_stop(X11State& w) {
     stop_guard_answer();
 }
 
+// Serves what has come until Xlib's queue is empty and the socket has been read dry since the
+// last request a handler made. XPending sends what is buffered, then reads what is there; a
+// reply a handler waited for may bring events along. When the handlers sent nothing, nothing
+// more is read: the socket the loop sleeps on holds whatever comes next. On return everything
+// asked for has been sent.
+void serve_events(X11State& w) {
+    for (;;) {
+        answer_stop(w);
+        const unsigned long sent = NextRequest(w.dpy);
+        if (XPending(w.dpy) == 0) return;
+        do {
+            XEvent e;
+            XNextEvent(w.dpy, &e);
+            on_event(w, e);
+            answer_stop(w);
+        } while (QLength(w.dpy) > 0);
+        if (NextRequest(w.dpy) == sent) return;
+    }
+}
+
 // Each turn: what has come is served, a put that is due goes, and all of it is sent before
 // the loop sleeps without the lock.
 int before_sleep(void* context, short*) {
     X11State& w = *static_cast<X11State*>(context);
     std::lock_guard<std::mutex> g(w.lock);
-    for (answer_stop(w); XPending(w.dpy); answer_stop(w)) {
-        XEvent e;
-        XNextEvent(w.dpy, &e);
-        on_event(w, e);
-    }
+    serve_events(w);
+    const unsigned long sent = NextRequest(w.dpy);
     // The menu's texts are rendered off this thread: once they have come, it opens.
     x11_input_menu_changed(w, input_menu_ready());
-    const int timeout = deferred_due_ms(w);
-    XFlush(w.dpy);
-    // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
+    if (NextRequest(w.dpy) != sent) XFlush(w.dpy);
+    const int timeout = deferred_due_ms(w); // a put sends itself
+    // A flush also reads: what it read waits in Xlib's queue, not on the socket the loop
     // sleeps on, so it is served at once (the release of the press that shut the menu came so).
     if (XEventsQueued(w.dpy, QueuedAlready) > 0) return 0;
     return timeout;
@@ -301,12 +318,15 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
 
 // The picture has changed: put now, or at the frame's end when the last put was within it.
 void present_now(X11State& w) {
-    std::lock_guard<std::mutex> g(w.lock);
     if (w.dpy && menu_ready_to_open()) wakeup_signal(w.wake); // to open it: before_sleep
-    if (!w.dpy || w.deferred) return; // not open, or the frame's put will show it
+    // Set, the put to come takes what was drawn: it is cleared before that put takes the
+    // picture's changes, and this drawing was done, under the picture's lock, before this look.
+    if (w.deferred.load()) return;
+    std::lock_guard<std::mutex> g(w.lock);
+    if (!w.dpy || w.deferred.load()) return; // not open, or the frame's put will show it
     const auto now = Clock::now();
     if (now - w.last_put < FRAME) {
-        w.deferred = true;
+        w.deferred.store(true);
         wakeup_signal(w.wake); // to put it at the frame's end
         return;
     }
@@ -320,8 +340,13 @@ void present_now(X11State& w) {
 // A stop that comes to this thread while it holds the connection waits until it is let go:
 // the window thread needs the connection to let go of the menu's grabs first.
 void present_picture() {
+    X11State& w = state();
+    // A put may follow: what the program asked done first is done before the connection is
+    // held, so that neither the window thread nor a stop waits for it (a console that takes no
+    // output). A put to come at the frame's end will take this drawing: nothing to do first.
+    if (w.dpy && !w.deferred.load()) kit_before_put();
     stop_hold();
-    present_now(state());
+    present_now(w);
     stop_release();
 }
 
