@@ -384,11 +384,10 @@ TEST_P(ShadedThroughTheTitleBar, KeepsItsSizeThroughTheFullscreenKey) {
 INSTANTIATE_TEST_SUITE_P(Stock, ShadedThroughTheTitleBar, ::testing::Values("fluxbox"),
                          [](const auto& info) { return std::string(info.param); });
 
-// mutter ("mutter") and kwin ("kwin_x11") start here too, for a run by hand. mutter's cases pass
-// on their own but not beside many other tests (a restored window's line was not seen on the
-// screen in time); under kwin here alt+F4 closes nothing.
+// i3 places and sizes a window its own way: UnderI3, below, has its cases.
 INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "metacity", "xfwm4", "icewm"),
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "metacity",
+                                           "mutter", "kwin_x11"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The window as a pointing surface for the console, under each window manager of the suite: a
