@@ -7,7 +7,6 @@
 #include "tests/support/cups_server.h"
 #include "under_window_manager.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <regex>
@@ -66,22 +65,19 @@ class LayoutChords {
         layout_ = layouts;
     }
 
-    // Each chord pressed in turn on its layout, the keyboard given to the editor's window by
-    // give() whenever the layout has changed: its print's width or its save's name checked.
+    // Each chord pressed in turn on its layout, with the keyboard given to the editor's window
+    // by give() once, before the first: its print's width or its save's name checked. The
+    // keyboard stays with the window through the changes of layout.
     void check(XServer& x, Child& editor, const std::function<void()>& give) {
+        ASSERT_NO_FATAL_FAILURE(give());
         int saves = 0;
-        bool given = false;
         for (const LayoutChord& c : CHORDS) {
             std::string chord;
             for (const char* h : c.held)
                 chord += std::string(h) + "+";
             SCOPED_TRACE(std::string(c.layout) + ": " + chord + c.key);
-            if (layout_ != c.layout || !given) {
-                if (layout_ != c.layout) {
-                    ASSERT_NO_FATAL_FAILURE(set_layout(x, c.layout));
-                }
-                ASSERT_NO_FATAL_FAILURE(give());
-                given = true;
+            if (layout_ != c.layout) {
+                ASSERT_NO_FATAL_FAILURE(set_layout(x, c.layout));
             }
             XkbLockGroup(x.display(), XkbUseCoreKbd, unsigned(c.group));
             XSync(x.display(), False);
@@ -201,27 +197,18 @@ TEST_F(KeyLayouts, TheKeysOfOneTwoAndSPrintAndSaveOnFrenchAndCyrillicLayouts) {
 }
 
 // Under a window manager the console has the keyboard, and the user gives it to the window with
-// a click on its title bar, after each change of layout.
+// a click on its title bar.
 class KeyLayoutsUnderWindowManager : public UnderWindowManager {
   protected:
     void give_by_the_title_bar() {
-        ewmh::activate(*x, console);
         ASSERT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
-        // Two clicks on the title bar within a double-click time would be a double click to the
-        // window manager (a shade, a maximise): each is at another point, well apart in time.
-        using namespace std::chrono;
-        constexpr auto APART = milliseconds(600);
-        const auto since = steady_clock::now() - last_click;
-        if (since < APART) sleep_ms(int(duration_cast<milliseconds>(APART - since).count()));
-        x->click(area.x + (clicks++ % 2 == 0 ? 200 : 440), title_bar_row());
-        last_click = steady_clock::now();
+        x->click(area.x + 200, title_bar_row());
         ASSERT_TRUE(await_focus(win)) << "the keyboard is with " << focus_holder();
         ASSERT_TRUE(synced()); // the window manager is done with the click: no grab is left
+        ASSERT_EQ(focused(), win) << "after the click the keyboard went to " << focus_holder();
     }
 
     LayoutChords chords;
-    std::chrono::steady_clock::time_point last_click{};
-    int clicks = 0;
 };
 
 TEST_P(KeyLayoutsUnderWindowManager, TheKeysOfOneTwoAndSPrintAndSaveOnFrenchAndCyrillicLayouts) {
