@@ -44,8 +44,10 @@ set(CPACK_VELMORA_STRIP ${CMAKE_STRIP})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # velmora_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends from the libraries the binary links, as dpkg-shlibdeps finds them.
+# Depends from the libraries the binary links, as dpkg-shlibdeps finds them, and libpng, which
+# the picture's save loads at its first use (kit/picture_png.cpp).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16 (>= 1.6)")
 # A print server of the machine's own, for printers attached to it; printing through a
 # network's server needs none.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)

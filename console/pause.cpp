@@ -21,13 +21,14 @@ void espera_linha() {
 }
 
 // One key at the terminal. Keys typed before the prompt do not count: what stdio holds is
-// dropped here, what the terminal holds as its settings change.
-void espera_tecla() {
+// dropped, and what the terminal holds goes as its settings change, before the prompt is shown,
+// so that a key typed as soon as the prompt is seen is never dropped with them.
+bool terminal_pronto_para_tecla() {
     __fpurge(stdin);
-    if (!terminal_em_modo_tecla()) {
-        espera_linha();
-        return;
-    }
+    return terminal_em_modo_tecla();
+}
+
+void espera_tecla() {
     char tecla;
     ssize_t lido;
     do
@@ -40,9 +41,10 @@ void espera_tecla() {
 
 void pausa_shell() {
     std::fflush(stdout);
+    const bool por_tecla = isatty(STDIN_FILENO) && terminal_pronto_para_tecla();
     std::fputs(AVISO_PAUSA, stdout);
     std::fflush(stdout);
-    if (isatty(STDIN_FILENO))
+    if (por_tecla)
         espera_tecla();
     else
         espera_linha();

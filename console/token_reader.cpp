@@ -15,9 +15,24 @@ bool espaco(int ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
-// A read interrupted by a signal is taken up again; any other failure ends the input.
+// Whether stdio holds bytes of f read ahead, so that the next one comes without a read that
+// could wait. Looked up in glibc's FILE, whose members its header shows; elsewhere none are
+// taken to be held, which only flushes more often.
+bool bytes_adiante(std::FILE* f) {
+#if defined(__GLIBC__)
+    return f->_IO_read_ptr < f->_IO_read_end;
+#else
+    (void)f;
+    return false;
+#endif
+}
+
+// A read interrupted by a signal is taken up again; any other failure ends the input. Before
+// a read of the console that may wait, what was written to stdout is put on the console; a
+// byte already held needs no flush, so a prompt answered ahead goes out with the next text.
 int le_byte(std::FILE* f) {
     for (;;) {
+        if (f == stdin && !bytes_adiante(f)) std::fflush(stdout);
         errno = 0;
         int ch = std::getc(f);
         if (ch != EOF || !std::ferror(f) || errno != EINTR) return ch;
@@ -42,10 +57,6 @@ void devolve(std::FILE* f, int ch) {
     }
 }
 
-void prepara(std::FILE* f) {
-    if (f == stdin) std::fflush(stdout);
-}
-
 // The first byte that is not whitespace, or EOF.
 int pula_espacos(std::FILE* f) {
     int ch;
@@ -58,7 +69,6 @@ int pula_espacos(std::FILE* f) {
 // The next token into dest; whole (its length returned), or, when it must fit and does not,
 // refused at its first byte beyond cap-1.
 long token(std::FILE* f, char* dest, std::size_t cap, bool deve_caber) {
-    prepara(f);
     int ch = pula_espacos(f);
     if (ch == EOF) return LEITURA_FIM;
     long tamanho = 0;
@@ -89,7 +99,6 @@ long le_palavra(std::FILE* f, char* dest, std::size_t cap) {
 }
 
 int le_inteiro(std::FILE* f, int* valor) {
-    prepara(f);
     int ch = pula_espacos(f);
     if (ch == EOF) return LEITURA_FIM;
     bool negativo = false;
@@ -122,7 +131,6 @@ bool linha_iniciada() {
 }
 
 bool descarta_linha(std::FILE* f) {
-    prepara(f);
     int ch;
     do
         ch = pega(f);

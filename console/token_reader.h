@@ -9,8 +9,8 @@ constexpr int LEITURA_LONGA = -2; // le_palavra: the token does not fit, and was
 // Skips blanks and line ends, then takes the whole next token (a run of non-whitespace
 // bytes). Keeps its first cap-1 bytes in dest, NUL-terminated, and discards the rest.
 // Returns the token's whole length (at least 1), or LEITURA_FIM at the end of input;
-// dest is left untouched then. Reading from stdin flushes stdout first, so every prompt
-// is on the console before the wait.
+// dest is left untouched then. A read of stdin that may wait flushes stdout first, so every
+// prompt is on the console before the wait.
 long le_token(std::FILE* f, char* dest, std::size_t cap);
 
 // The same for a keyword that must fit whole: a token longer than cap-1 bytes is refused once

@@ -87,8 +87,9 @@ t_seguimento comando_inserir(char* resp, int* tprim) {
     read_mouse(&p1x, &p1y);
     std::printf("Selecionando ponto1:  X= %d Y= %d\n", p1x, p1y);
     read_mouse(&p2x, &p2y);
+    // Out before the drawing shows (the kit flushes the console before a put it makes at
+    // once), else with the next prompt: no write of its own.
     std::printf("Selecionando ponto2:  X= %d Y= %d\n", p2x, p2y);
-    std::fflush(stdout); // the point is echoed as soon as it is picked, before any drawing
 
     if (prim != PRIM_LINHA && prim != PRIM_RETANGULO && prim != PRIM_CIRCULO) return SEGUE;
 

@@ -6,6 +6,9 @@
 #include "kit/graphics.h"
 
 void initgraphics() {
+    // A drawing the kit puts at once shows after what was printed before it: a point's echo is
+    // out before the line it ends, and in one write with the next prompt when the put waits.
+    kit_call_before_put([] { std::fflush(stdout); });
     initwindow(640, 480, "Windows BGI", 0, 0, false, true);
 }
 

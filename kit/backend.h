@@ -58,3 +58,6 @@ void backend_error_box(const char* title, const char* text);
 // The core's side, for backends linked into the program.
 Picture& kit_picture();
 void kit_reset(); // no window, black picture, colour 15, mouse state as at opening
+// Calls what the program asked called before a put a drawing call makes (kit_call_before_put),
+// if anything and if on the thread that asked; the caller holds none of the window's locks.
+void kit_before_put();

@@ -16,6 +16,11 @@ std::atomic<const VelmoraBackend*> serving{nullptr};
 std::atomic<size_t> listed_count{0};
 std::atomic<const VelmoraBackend* const*> listed{nullptr};
 
+// The program's call before a drawing call's own put, and whether this is the thread that asked
+// for it: the menu's worker, which asks the window to look at its texts, never calls it.
+std::atomic<void (*)()> before_put{nullptr};
+thread_local bool asked_before_put = false;
+
 // One backend's failure as a sentence of the error text.
 std::string failure_of(const VelmoraBackend& b, const char* why) {
     std::string said =
@@ -63,6 +68,16 @@ const VelmoraBackend* kit_open_listed(int left, int top, const char* title, bool
     const VelmoraBackend* const* list = listed.load(std::memory_order_acquire);
     return backends_open(list, list ? listed_count.load(std::memory_order_acquire) : 0, left, top,
                          title, close_ends_process, why);
+}
+
+void kit_call_before_put(void (*before)()) {
+    asked_before_put = true;
+    before_put.store(before, std::memory_order_release);
+}
+
+void kit_before_put() {
+    if (!asked_before_put) return;
+    if (void (*before)() = before_put.load(std::memory_order_acquire)) before();
 }
 
 void backend_picture_changed() {

@@ -42,3 +42,10 @@ int mousey();                   // pointer y, likewise
 // Beyond the classic calls: a pick waits without spinning, woken by its own kind alone
 void waitmouseclick(int kind);                 // sleeps until a report of that kind is queued
 bool peekmouseclick(int kind, int* x, int* y); // the queued report's position, left queued
+
+// The program's output kept in order with the window: before a drawing call made on this thread
+// puts its drawing on the screen itself, it calls before() (holding none of the kit's locks). A
+// program with a console flushes it there: what it printed before the drawing is out before the
+// drawing shows, with no write of its own when the drawing waits for the frame's end. Null:
+// nothing is called.
+void kit_call_before_put(void (*before)(void));

@@ -4,7 +4,12 @@
 // one thread that serves the window: each one gives the place.
 #include "kit/mouse.h"
 
-#include <condition_variable>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 
@@ -19,12 +24,33 @@ struct Entry {
     std::int16_t x = 0, y = 0;
 };
 
+// A wait's word: the waiter sleeps on it in the kernel while it holds what the waiter saw. A
+// futex of its own rather than a condition variable: the waiter wakes without relocking the
+// mutex as contended, so neither side makes a system call beyond the one sleep and one wake.
+using WaitWord = std::atomic<std::uint32_t>;
+static_assert(sizeof(WaitWord) == sizeof(std::uint32_t) && WaitWord::is_always_lock_free);
+
+std::uint32_t* futex_word(WaitWord& w) {
+    return reinterpret_cast<std::uint32_t*>(&w);
+}
+
+// Sleeps while the word still holds `seen` (at once back when it no longer does, or on any
+// signal or spurious wake: the caller looks again).
+void word_wait(WaitWord& w, std::uint32_t seen) {
+    syscall(SYS_futex, futex_word(w), FUTEX_WAIT_BITSET_PRIVATE, seen, nullptr, nullptr,
+            FUTEX_BITSET_MATCH_ANY);
+}
+
+void word_wake(WaitWord& w) {
+    syscall(SYS_futex, futex_word(w), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
 struct MouseState {
     std::mutex lock;
-    std::condition_variable changed;
     std::int16_t x = 0, y = 0;
     Entry queue[KINDS];
-    int kind_waiters[KINDS] = {}; // blocked in mouse_wait_queued, by kind
+    int kind_waiters[KINDS] = {};  // blocked in mouse_wait_queued, by kind
+    WaitWord reported[KINDS] = {}; // changed, under lock, by a report its kind's waiters await
     // The last plain left press, waiting to be paired into a double click.
     bool press_armed = false;
     bool press_released = false;
@@ -93,15 +119,18 @@ void mouse_reset() {
 
 void mouse_report(int kind, int x, int y, unsigned time_ms) {
     MouseState& s = state();
-    bool wake = false;
+    WaitWord* wake = nullptr;
     {
         std::lock_guard<std::mutex> g(s.lock);
         const int taken = take_report(s, kind, x, y, time_ms);
-        wake = taken != 0 && s.kind_waiters[taken - MOUSE_FIRST_KIND] > 0;
+        if (taken != 0 && s.kind_waiters[taken - MOUSE_FIRST_KIND] > 0) {
+            wake = &s.reported[taken - MOUSE_FIRST_KIND];
+            wake->fetch_add(1, std::memory_order_relaxed);
+        }
     }
     // Woken after the lock is free, the waiter does not at once sleep again on the lock; the
-    // state is never destroyed, so it may be notified outside it.
-    if (wake) s.changed.notify_all();
+    // state is never destroyed, so it may be woken outside it.
+    if (wake) word_wake(*wake);
 }
 
 void mouse_clear(int kind) {
@@ -147,7 +176,15 @@ void mouse_wait_queued(int kind) {
     std::unique_lock<std::mutex> g(s.lock);
     const Entry& e = s.queue[kind - MOUSE_FIRST_KIND];
     int& waiters = s.kind_waiters[kind - MOUSE_FIRST_KIND];
+    WaitWord& word = s.reported[kind - MOUSE_FIRST_KIND];
     ++waiters;
-    s.changed.wait(g, [&] { return e.queued; });
+    while (!e.queued) {
+        // Read under the lock: a report after it changes the word before it wakes, so the
+        // sleep below does not begin once the report has come.
+        const std::uint32_t seen = word.load(std::memory_order_relaxed);
+        g.unlock();
+        word_wait(word, seen);
+        g.lock();
+    }
     --waiters;
 }

@@ -1,10 +1,15 @@
 // The picture as a PNG file, encoded by libpng's simplified writer and saved as a new file.
+// libpng is loaded at the first save: a run that never keeps its picture does not load it (and
+// zlib under it) at its start.
 #include "kit/picture_png.h"
+
+#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <png.h>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +17,33 @@
 #include "sys/safe_file.h"
 
 namespace {
+
+static_assert(PNG_LIBPNG_VER_SONUM == 16, "the library loaded is the one of the header");
+
+// The two calls of libpng's the save makes.
+struct PngCalls {
+    decltype(&png_image_write_to_memory) write = nullptr;
+    decltype(&png_image_free) free = nullptr;
+    std::string why; // when they could not be had
+};
+
+const PngCalls& png_calls() {
+    static const PngCalls calls = [] {
+        PngCalls c;
+        // Kept loaded for the rest of the run: the next save needs it again.
+        void* library = dlopen("libpng16.so.16", RTLD_LAZY | RTLD_LOCAL);
+        if (!library) {
+            const char* error = dlerror();
+            c.why = std::string("libpng cannot be loaded: ") + (error ? error : "not found");
+            return c;
+        }
+        c.write = reinterpret_cast<decltype(c.write)>(dlsym(library, "png_image_write_to_memory"));
+        c.free = reinterpret_cast<decltype(c.free)>(dlsym(library, "png_image_free"));
+        if (!c.write || !c.free) c.why = "libpng lacks its simplified writer";
+        return c;
+    }();
+    return calls;
+}
 
 // The picture's rows as RGB bytes, copied under its lock: drawing waits for the copy only,
 // not for the encoding.
@@ -32,6 +64,11 @@ std::vector<unsigned char> rgb_rows(Picture& p) {
 } // namespace
 
 bool picture_save_png(Picture& p, const std::string& dir, std::string* name, std::string* why) {
+    const PngCalls& png_lib = png_calls();
+    if (!png_lib.why.empty()) {
+        *why = png_lib.why;
+        return false;
+    }
     const std::vector<unsigned char> rgb = rgb_rows(p);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -41,10 +78,9 @@ bool picture_save_png(Picture& p, const std::string& dir, std::string* name, std
     // Encoded once into a block that holds any image of this size, then written whole.
     std::vector<char> png(PNG_IMAGE_PNG_SIZE_MAX(image));
     png_alloc_size_t size = png.size();
-    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), PICTURE_W * 3,
-                                  nullptr) == 0) {
+    if (png_lib.write(&image, png.data(), &size, 0, rgb.data(), PICTURE_W * 3, nullptr) == 0) {
         *why = std::string("cannot encode the picture: ") + image.message;
-        png_image_free(&image);
+        png_lib.free(&image);
         return false;
     }
     return create_in_series({dir, "desenho", ".png"}, std::string_view(png.data(), size), name,

@@ -38,13 +38,16 @@ add_executable(test_window
   window/key_layouts_test.cpp
   window/window_looks_test.cpp
   window/monitor_place_test.cpp
+  window/ended_window_manager_test.cpp
+  window/randr_requests_test.cpp
   window/window_manager_test.cpp
   window/window_manager_desktop_test.cpp
   window/wayland_test.cpp)
-# The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme.
-pkg_check_modules(TEST_CURSOR REQUIRED IMPORTED_TARGET xfixes xcursor)
+# The pointer's image as the server shows it (XFixes) beside libXcursor's own of the theme; the
+# monitors the tests lay out, through libXrandr.
+pkg_check_modules(TEST_CURSOR REQUIRED IMPORTED_TARGET xfixes xcursor xrandr)
 target_link_libraries(test_window PRIVATE test_xserver test_desktop test_faults test_cups
-  PkgConfig::X11 PkgConfig::TEST_CURSOR GTest::gtest_main)
+  velmora_x11_randr PkgConfig::X11 PkgConfig::TEST_CURSOR GTest::gtest_main)
 target_compile_definitions(test_window PRIVATE
   VELMORA_BIN="$<TARGET_FILE:velmora>"
   MENU_PROBE_BIN="$<TARGET_FILE:menu_probe>"

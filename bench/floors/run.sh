@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Velmora beside its floors, in one run under one private Xvfb (-noreset), the rounds
-# interleaved so that whatever else loads the machine loads both sides alike:
+# Velmora beside its floors, in one run under one private Xvfb (-noreset; each nested compositor
+# has one of its own), the rounds interleaved so that whatever else loads the machine loads both
+# sides alike:
 #   start-up and peak memory at the first prompt, beside the plain Xlib program with MIT-SHM
 #   (and, for the record, an empty program linked with SDL2's libraries and a bare SDL2 window);
 #   press -> echo (every press of 6 lines a session), press -> line's pixels in the X server,
@@ -10,9 +11,9 @@
 #   every thread; not the X server's), beside the lean insert floor: one Xlib thread that hears
 #   presses only, prints the editor's echo and puts the line's box of its MIT-SHM picture;
 #   the save of 10^4, 10^5 and 10^6 records, beside the fprintf writer it replaced;
-#   on a nested weston in that Xvfb, with no X display for the program: start-up, peak memory and
-#   press -> echo, beside a bare wl_shm client, and for the record beside the same window framed
-#   by libdecor (what libdecor and its plugin cost alone: weston draws no frames);
+#   on a nested weston in an Xvfb of its own, with no X display for the program: start-up, peak
+#   memory and press -> echo, beside a bare wl_shm client, and for the record beside the same
+#   window framed by libdecor (what libdecor and its plugin cost alone: weston draws no frames);
 #   on a nested sway, which draws the frame itself (xdg-decoration): start-up and peak memory,
 #   beside the bare wl_shm client there. sway runs as nobody when the run is root's.
 # Every goal is a ratio to a figure of this run: its floor, or for the Wayland start-up and
@@ -41,7 +42,8 @@ inserts=10000 # a round's inserts on each side
 work=$(mktemp -d)
 cleanup() { # each that was started, whatever the others' ends
   local pid
-  for pid in "${SWAY_PID:-}" "${SWAY_XVFB_PID:-}" "${WESTON_PID:-}" "${XVFB_PID:-}"; do
+  for pid in "${SWAY_PID:-}" "${SWAY_XVFB_PID:-}" "${WESTON_PID:-}" "${WESTON_XVFB_PID:-}" \
+    "${XVFB_PID:-}"; do
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; fi
   done
   rm -rf "$work"
@@ -52,23 +54,27 @@ trap cleanup EXIT
 start_private_xvfb "$work"
 mkdir "$work/run" "$work/save" "$work/inserts"
 
-# weston on its x11 backend, one window of the Xvfb: no panel, no animation.
+# weston on its x11 backend, one window of an Xvfb of its own: on the X11 rows' Xvfb, its window
+# made the processor time per insert of both sides 8 to 10 % more in one run. No panel, no
+# animation.
+start_xvfb "$work/weston_display" WESTON_XVFB_PID || exit 1
+weston_display=:$(tr -d '\n' <"$work/weston_display")
 mkdir -m 700 "$work/xdg"
 printf '[core]\nidle-time=0\n\n[shell]\npanel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\nbackground-color=0xff336699\n' \
   >"$work/xdg/weston.ini"
-XDG_RUNTIME_DIR=$work/xdg weston --backend=x11-backend.so --use-pixman --socket=wayland-bench \
-  --width=800 --height=600 --config="$work/xdg/weston.ini" >"$work/weston.log" 2>&1 &
+DISPLAY=$weston_display XDG_RUNTIME_DIR=$work/xdg weston --backend=x11-backend.so --use-pixman \
+  --socket=wayland-bench --width=800 --height=600 --config="$work/xdg/weston.ini" >"$work/weston.log" 2>&1 &
 WESTON_PID=$!
 for _ in $(seq 100); do
   [ -S "$work/xdg/wayland-bench" ] && break
   sleep 0.1
 done
 [ -S "$work/xdg/wayland-bench" ] || { echo "weston did not start" >&2; cat "$work/weston.log" >&2; exit 1; }
-on_wayland() { XDG_RUNTIME_DIR=$work/xdg WAYLAND_DISPLAY=wayland-bench "$@"; }
+# The echo probe presses on weston's window, through weston's X server.
+on_wayland() { DISPLAY=$weston_display XDG_RUNTIME_DIR=$work/xdg WAYLAND_DISPLAY=wayland-bench "$@"; }
 
-# sway on its x11 backend, in an Xvfb of its own (its window would lie over weston's, where the
-# probe presses; headless, it has no pointer): no bar, no borders. It refuses root: a root run
-# gives it to nobody, with a runtime directory of nobody's.
+# sway on its x11 backend, in an Xvfb of its own too (headless, it has no pointer): no bar, no
+# borders. It refuses root: a root run gives it to nobody, with a runtime directory of nobody's.
 mkdir -m 700 "$work/sway"
 printf 'output * bg #336699 solid_color mode 800x600\ndefault_border none\ndefault_floating_border none\n' \
   >"$work/sway/sway.conf"
@@ -78,13 +84,7 @@ if [ "$(id -u)" = 0 ]; then
   chown -R 65534:65534 "$work/sway"
   as_sway_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/sway_display" 2>/dev/null &
-SWAY_XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s "$work/sway_display" ] && break
-  sleep 0.1
-done
-[ -s "$work/sway_display" ] || { echo "sway's Xvfb did not start" >&2; exit 1; }
+start_xvfb "$work/sway_display" SWAY_XVFB_PID || exit 1
 env DISPLAY=":$(tr -d '\n' <"$work/sway_display")" XDG_RUNTIME_DIR="$work/sway" HOME="$work/sway" \
   WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 "${as_sway_user[@]}" sway -c "$work/sway/sway.conf" >"$work/sway.log" 2>&1 &
 SWAY_PID=$!

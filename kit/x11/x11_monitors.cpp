@@ -2,24 +2,21 @@
 // a changed layout, and are asked only when a window or a menu opens.
 #include "kit/x11/x11_monitors.h"
 
-#include <X11/extensions/Xrandr.h>
-
 #include <climits>
+
+#include "kit/x11/x11_randr.h"
 
 std::vector<X11Box> x11_monitors(Display* dpy) {
     std::vector<X11Box> found;
-    int event = 0, error = 0, count = 0;
-    if (XRRQueryExtension(dpy, &event, &error)) {
-        XRRMonitorInfo* m = XRRGetMonitors(dpy, DefaultRootWindow(dpy), True, &count);
-        for (int i = 0; m && i < count; ++i) {
-            if (m[i].width <= 0 || m[i].height <= 0) continue;
-            const X11Box b{m[i].x, m[i].y, m[i].width, m[i].height};
-            if (m[i].primary)
-                found.insert(found.begin(), b);
-            else
-                found.push_back(b);
-        }
-        if (m) XRRFreeMonitors(m);
+    std::vector<X11RandrMonitor> listed;
+    x11_randr_monitors(dpy, &listed); // none where RandR gives none
+    for (const X11RandrMonitor& m : listed) {
+        if (m.width <= 0 || m.height <= 0) continue;
+        const X11Box b{m.x, m.y, m.width, m.height};
+        if (m.primary)
+            found.insert(found.begin(), b);
+        else
+            found.push_back(b);
     }
     if (found.empty())
         found.push_back(

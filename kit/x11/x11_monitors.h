@@ -1,4 +1,4 @@
-// The monitors as RandR 1.5 lays them out on the screen (XRRGetMonitors), in root pixels; the
+// The monitors as RandR 1.5 lays them out on the screen (its GetMonitors), in root pixels; the
 // whole screen where RandR names none.
 #pragma once
 #include <X11/Xlib.h>

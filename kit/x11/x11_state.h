@@ -5,6 +5,7 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -48,7 +49,8 @@ struct X11State {
     // drawing threads putting what they drew.
     std::mutex lock;
     // Under lock: when the last put of drawing went, and whether drawing since waits for the
-    // frame's end.
+    // frame's end. The latter is also read without the lock, by drawing that the put to come
+    // will show anyway.
     std::chrono::steady_clock::time_point last_put{};
-    bool deferred = false;
+    std::atomic<bool> deferred{false};
 };

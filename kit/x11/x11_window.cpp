@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "kit/desktop_scale.h"
@@ -17,6 +18,7 @@
 #include "kit/menu.h"
 #include "kit/picture.h"
 #include "kit/x11/x11_cursor.h"
+#include "kit/x11/x11_i3.h"
 #include "kit/x11/x11_icon.h"
 #include "kit/x11/x11_input.h"
 #include "kit/x11/x11_lost_display.h"
@@ -114,11 +116,11 @@ void on_event(X11State& w, XEvent& e) {
 
 // The milliseconds until a deferred put is due, -1 for none; the caller holds the lock.
 int deferred_due_ms(X11State& w) {
-    if (!w.deferred) return -1;
+    if (!w.deferred.load()) return -1;
     const auto left = w.last_put + FRAME - Clock::now();
     if (left > Clock::duration::zero())
         return int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    w.deferred = false;
+    w.deferred.store(false);
     w.last_put = Clock::now();
     x11_image_present(w.image, false);
     return -1;
@@ -132,21 +134,38 @@ void answer_stop(X11State& w) {
     stop_guard_answer();
 }
 
+// Serves what has come until Xlib's queue is empty and the socket has been read dry since the
+// last request a handler made. XPending sends what is buffered, then reads what is there; a
+// reply a handler waited for may bring events along. When the handlers sent nothing, nothing
+// more is read: the socket the loop sleeps on holds whatever comes next. On return everything
+// asked for has been sent.
+void serve_events(X11State& w) {
+    for (;;) {
+        answer_stop(w);
+        const unsigned long sent = NextRequest(w.dpy);
+        if (XPending(w.dpy) == 0) return;
+        do {
+            XEvent e;
+            XNextEvent(w.dpy, &e);
+            on_event(w, e);
+            answer_stop(w);
+        } while (QLength(w.dpy) > 0);
+        if (NextRequest(w.dpy) == sent) return;
+    }
+}
+
 // Each turn: what has come is served, a put that is due goes, and all of it is sent before
 // the loop sleeps without the lock.
 int before_sleep(void* context, short*) {
     X11State& w = *static_cast<X11State*>(context);
     std::lock_guard<std::mutex> g(w.lock);
-    for (answer_stop(w); XPending(w.dpy); answer_stop(w)) {
-        XEvent e;
-        XNextEvent(w.dpy, &e);
-        on_event(w, e);
-    }
+    serve_events(w);
+    const unsigned long sent = NextRequest(w.dpy);
     // The menu's texts are rendered off this thread: once they have come, it opens.
     x11_input_menu_changed(w, input_menu_ready());
-    const int timeout = deferred_due_ms(w);
-    XFlush(w.dpy);
-    // Xlib's flush also reads: what it read waits in Xlib's queue, not on the socket the loop
+    if (NextRequest(w.dpy) != sent) XFlush(w.dpy);
+    const int timeout = deferred_due_ms(w); // a put sends itself
+    // A flush also reads: what it read waits in Xlib's queue, not on the socket the loop
     // sleeps on, so it is served at once (the release of the press that shut the menu came so).
     if (XEventsQueued(w.dpy, QueuedAlready) > 0) return 0;
     return timeout;
@@ -156,6 +175,12 @@ void after_sleep(void*, short, bool) {}
 
 void serve(void* context) {
     X11State& w = *static_cast<X11State*>(context);
+    {
+        // Asked here, after the first prompt rather than before it: only the keyboard's offers,
+        // which this thread serves, need it.
+        std::lock_guard<std::mutex> g(w.lock);
+        w.on_xwayland = x11_wm_on_xwayland(w.dpy);
+    }
     serve_loop(ConnectionNumber(w.dpy), w.wake, LoopSteps{&w, before_sleep, after_sleep});
 }
 
@@ -165,6 +190,31 @@ void close_all(X11State& w) {
     XCloseDisplay(w.dpy);
     w.dpy = nullptr;
     w.win = None;
+}
+
+// The atoms the opening names before the first prompt (the window's properties and protocols,
+// the place, the window manager's dealings at the map), learnt in one round trip rather than one
+// each: Xlib keeps what it learns, so each later XInternAtom of these names is answered without
+// asking the server. Each name costs the round trip a little more: those asked only later (the
+// size states, the menu's window type) are left to their first use.
+void learn_atoms(Display* d) {
+    static const char* const names[] = {"_NET_WORKAREA",
+                                        "_NET_CURRENT_DESKTOP",
+                                        "UTF8_STRING",
+                                        "_NET_WM_NAME",
+                                        "_NET_WM_PID",
+                                        "_NET_WM_ICON",
+                                        "WM_PROTOCOLS",
+                                        "WM_DELETE_WINDOW",
+                                        "WM_TAKE_FOCUS",
+                                        "_NET_WM_STATE",
+                                        "WM_STATE",
+                                        "_NET_WM_USER_TIME",
+                                        "_NET_SUPPORTING_WM_CHECK",
+                                        "_NET_FRAME_EXTENTS",
+                                        "_NET_RESTACK_WINDOW"};
+    Atom atoms[std::size(names)];
+    XInternAtoms(d, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
 }
 
 // Makes the window, hidden, with everything a window manager reads before the map.
@@ -189,6 +239,24 @@ void make_window(X11State& w, Visual* visual, int left, int top, const char* tit
     w.icccm_state = XInternAtom(d, "WM_STATE", False);
     x11_wm_end_if_destroyed(w.win);
     XSetWMProtocols(d, w.win, &w.delete_window, 1);
+}
+
+// The picture's first showing. Until drawn on it is black, which the server fills in without
+// reading the picture's 1.2 MB of shared pages, none of which it has read yet: the put of them
+// all takes the server a millisecond or more, which the opening waits for wherever the server
+// runs on the program's processor, and the fill a seventh of that.
+void show_picture(X11State& w) {
+    Picture& p = kit_picture();
+    bool drawn = false;
+    {
+        std::lock_guard<std::mutex> g(p.lock);
+        drawn = p.drawn_on;
+    }
+    if (drawn) return x11_image_present(w.image, true);
+    XSetForeground(w.dpy, w.image.gc, w.image.layout.filler); // black, opaque
+    XFillRectangle(w.dpy, w.win, w.image.gc, 0, 0, unsigned(PICTURE_W * w.zoom),
+                   unsigned(PICTURE_H * w.zoom));
+    XFlush(w.dpy);
 }
 
 // At the process's end (main's return, exit), the window thread is held out of Xlib before the
@@ -219,6 +287,7 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         XCloseDisplay(d);
         return fail(reason);
     }
+    learn_atoms(d);
     X11State& w = state();
     w.dpy = d;
     w.zoom = choose_zoom(d);
@@ -235,10 +304,10 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
         return fail("The window's picture could not be made.");
     }
     Mapping m{d, w.win};
-    w.shown = {x11_wm_show_without_focus(d, w.win, map_and_wait, &m), Clock::now()};
-    w.on_xwayland = x11_wm_on_xwayland(d);
-    x11_wm_frame_to_place(d, w.win, left, top);
-    x11_image_present(w.image, true);
+    const bool under_i3 = x11_i3_running(d);
+    w.shown = {x11_wm_show_without_focus(d, w.win, under_i3, map_and_wait, &m), Clock::now()};
+    x11_wm_frame_to_place(d, w.win, under_i3, left, top);
+    show_picture(w);
     if (!thread_start_masked(serve, &w, &reason)) {
         close_all(w);
         return fail("The window could not be opened: " + reason + ".");
@@ -249,12 +318,15 @@ int open_window(int left, int top, const char* title, int close_ends_process, ch
 
 // The picture has changed: put now, or at the frame's end when the last put was within it.
 void present_now(X11State& w) {
-    std::lock_guard<std::mutex> g(w.lock);
     if (w.dpy && menu_ready_to_open()) wakeup_signal(w.wake); // to open it: before_sleep
-    if (!w.dpy || w.deferred) return; // not open, or the frame's put will show it
+    // Set, the put to come takes what was drawn: it is cleared before that put takes the
+    // picture's changes, and this drawing was done, under the picture's lock, before this look.
+    if (w.deferred.load()) return;
+    std::lock_guard<std::mutex> g(w.lock);
+    if (!w.dpy || w.deferred.load()) return; // not open, or the frame's put will show it
     const auto now = Clock::now();
     if (now - w.last_put < FRAME) {
-        w.deferred = true;
+        w.deferred.store(true);
         wakeup_signal(w.wake); // to put it at the frame's end
         return;
     }
@@ -268,8 +340,13 @@ void present_now(X11State& w) {
 // A stop that comes to this thread while it holds the connection waits until it is let go:
 // the window thread needs the connection to let go of the menu's grabs first.
 void present_picture() {
+    X11State& w = state();
+    // A put may follow: what the program asked done first is done before the connection is
+    // held, so that neither the window thread nor a stop waits for it (a console that takes no
+    // output). A put to come at the frame's end will take this drawing: nothing to do first.
+    if (w.dpy && !w.deferred.load()) kit_before_put();
     stop_hold();
-    present_now(state());
+    present_now(w);
     stop_release();
 }
 

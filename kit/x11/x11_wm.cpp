@@ -8,17 +8,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "kit/x11/x11_i3.h"
 #include "kit/x11/x11_monitors.h"
 #include "kit/x11/x11_property.h"
+#include "kit/x11/x11_randr.h"
 #include "sys/early_end.h"
 
 namespace {
@@ -32,13 +32,22 @@ Atom atom(Display* dpy, const char* name) {
     return XInternAtom(dpy, name, False);
 }
 
-// An EWMH window manager names a window of its own on the root, and on that window itself.
+// Another program's window this thread is reading a property of, which may be gone: the error
+// about it (on_x_error, the window's handler from x11_wm_end_if_destroyed on) is the answer
+// that it is not there.
+thread_local Window asked_of_another = None;
+
+// An EWMH window manager names a window of its own on the root, and on that window itself. One
+// that ended without clearing the root (killed, crashed) left it naming a window that is gone:
+// no window manager runs.
 bool window_manager_running(Display* dpy) {
     const Window root = DefaultRootWindow(dpy);
     const std::vector<long> check = x11_longs(dpy, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     if (check.empty()) return false;
     const auto wm = static_cast<Window>(check[0]);
+    asked_of_another = wm;
     const std::vector<long> self = x11_longs(dpy, wm, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    asked_of_another = None;
     return !self.empty() && static_cast<Window>(self[0]) == wm;
 }
 
@@ -264,7 +273,8 @@ void x11_wm_place(Display* dpy, int* left, int* top) {
     *top = u.y;
 }
 
-Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), void* context) {
+Time x11_wm_show_without_focus(Display* dpy, Window win, bool under_i3, void (*map)(void*),
+                               void* context) {
     const Win x{dpy, win};
     Window focus = None;
     int revert = RevertToPointerRoot;
@@ -277,18 +287,21 @@ Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), voi
     const long zero = 0;
     XChangeProperty(x.dpy, x.win, atom(x.dpy, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
-    const Time before_map = server_time_of_change(x, atom(x.dpy, "_NET_WM_USER_TIME"));
     refuse_input(x);
-    const bool offers_read_once = x11_i3_running(x.dpy);
+    const bool offers_read_once = under_i3;
     if (offers_read_once) take_offers(x);
     map(context); // returns once the window is mapped
+    // The change's notice came before the map's, and waits in the queue: no round trip of its
+    // own.
+    const Time before_map = server_time_of_change(x, atom(x.dpy, "_NET_WM_USER_TIME"));
     if (!offers_read_once) take_offers(x);
-    if (window_manager_running(x.dpy)) {
+    const bool managed = window_manager_running(x.dpy);
+    if (managed) {
         raise_without_activating(x);
         watch_activations(x);
     }
     // With no window manager the window may be handed the focus at its map: give it back.
-    if (!window_manager_running(x.dpy)) {
+    if (!managed) {
         Window now = None;
         int now_revert = 0;
         XGetInputFocus(x.dpy, &now, &now_revert);
@@ -301,18 +314,10 @@ Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), voi
 bool x11_wm_on_xwayland(Display* dpy) {
     int opcode = 0, event = 0, error = 0;
     if (XQueryExtension(dpy, "XWAYLAND", &opcode, &event, &error)) return true;
-    if (!XRRQueryExtension(dpy, &event, &error)) return false;
-    XRRScreenResources* r = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
-    bool named = false;
-    for (int i = 0; r && i < r->noutput && !named; ++i) {
-        XRROutputInfo* o = XRRGetOutputInfo(dpy, r, r->outputs[i]);
-        named =
-            o &&
-            std::string_view(o->name, static_cast<std::size_t>(o->nameLen)).starts_with("XWAYLAND");
-        if (o) XRRFreeOutputInfo(o);
-    }
-    if (r) XRRFreeScreenResources(r);
-    return named;
+    std::vector<std::string> outputs;
+    x11_randr_output_names(dpy, &outputs); // none where RandR gives none
+    return std::any_of(outputs.begin(), outputs.end(),
+                       [](const std::string& name) { return name.starts_with("XWAYLAND"); });
 }
 
 void x11_wm_keep_size(Display* dpy, Window win, int fixed_width, int fixed_height) {
@@ -354,6 +359,8 @@ int on_x_error(Display* dpy, XErrorEvent* e) {
     // Taking the keyboard offered fails where the window was unmapped (minimised) while the
     // offer was on its way: the window is still there, and the keyboard stays where it was.
     if (e->request_code == X_SetInputFocus && e->error_code == BadMatch) return 0;
+    if (e->error_code == BadWindow && asked_of_another != None && e->resourceid == asked_of_another)
+        return 0;
     const bool about_window =
         e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
     if (about_window && e->resourceid == destroyable) end_early();
@@ -392,8 +399,37 @@ void x11_wm_fix_size(Display* d, Window win, int w, int h) {
     XSetWMNormalHints(d, win, &hints);
 }
 
-void x11_wm_frame_to_place(Display* d, Window win, int left, int top) {
-    if (x11_i3_running(d)) return;
+namespace {
+
+// Whether anything framed, moved or resized the window (a ReparentNotify or ConfigureNotify of
+// its own) among the events queued and come so far: a window manager that takes a window on
+// does so before it maps it. Every event stays queued.
+bool framed_or_moved(Display* d, Window win) {
+    struct Scan {
+        Window win;
+        bool seen;
+    } scan{win, false};
+    XEvent e;
+    XCheckIfEvent(
+        d, &e,
+        [](Display*, XEvent* ev, XPointer p) {
+            auto* s = reinterpret_cast<Scan*>(p);
+            if ((ev->type == ReparentNotify && ev->xreparent.window == s->win) ||
+                (ev->type == ConfigureNotify && ev->xconfigure.window == s->win))
+                s->seen = true;
+            return False; // taken by none
+        },
+        reinterpret_cast<XPointer>(&scan));
+    return scan.seen;
+}
+
+} // namespace
+
+void x11_wm_frame_to_place(Display* d, Window win, bool under_i3, int left, int top) {
+    if (under_i3) return;
+    // Mapped where nothing framed or moved it, the window is where it was made: at the place,
+    // with no frame to ask about.
+    if (!framed_or_moved(d, win)) return;
     int border_left = 0, border_top = 0;
     const std::vector<long> extents =
         x11_longs(d, win, "_NET_FRAME_EXTENTS", XA_CARDINAL); // left, right, top, bottom

@@ -17,17 +17,21 @@ void x11_wm_place(Display* dpy, int* left, int* top);
 // Shows the hidden window without moving the keyboard focus away from where it is, raised over
 // the windows already open: map(context) maps it and returns once it is mapped. The window
 // manager never gives it the keyboard itself: it offers it (WM_TAKE_FOCUS), and the window
-// takes it or not (kit/x11/x11_input.h). The window must select PropertyChangeMask. Returns
-// the server's time just before the map: an offer stamped no later is the map's own.
-Time x11_wm_show_without_focus(Display* dpy, Window win, void (*map)(void*), void* context);
+// takes it or not (kit/x11/x11_input.h); under_i3 says i3 runs (x11_i3_running), which reads
+// the offers it may make only before the map. The window must select PropertyChangeMask, and
+// map must leave every other event queued. Returns the server's time just before the map: an
+// offer stamped no later is the map's own.
+Time x11_wm_show_without_focus(Display* dpy, Window win, bool under_i3, void (*map)(void*),
+                               void* context);
 // The X server is XWayland, a Wayland compositor's: it has the extension of that name (from
 // XWayland 23.1) or names its RandR outputs XWAYLAND0, XWAYLAND1...
 bool x11_wm_on_xwayland(Display* dpy);
-// Once shown, a window manager may have framed it: the frame's corner goes to the place. Not
-// under i3, which centres a floating window wherever it asks to be and announces neither a work
-// area nor its frames' extents: a move there puts the client at the place and i3's title bar
-// above the screen, and i3 centres the window again when the user floats it anew.
-void x11_wm_frame_to_place(Display* dpy, Window win, int left, int top);
+// Once shown (the window thread not yet reading its events), a window manager may have framed
+// or moved it: the frame's corner goes to the place. Not under i3, which centres a floating
+// window wherever it asks to be and announces neither a work area nor its frames' extents: a
+// move there puts the client at the place and i3's title bar above the screen, and i3 centres
+// the window again when the user floats it anew (under_i3: x11_i3_running's answer).
+void x11_wm_frame_to_place(Display* dpy, Window win, bool under_i3, int left, int top);
 // Called whenever the window was moved, resized, maximised or its window-manager state changed: a
 // size other than the fixed one (as the server has it), a maximised or a fullscreen state are
 // undone at once, the window back at its place; a move at the fixed size is the user's and stays,

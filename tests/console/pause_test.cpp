@@ -82,7 +82,8 @@ TEST(PauseOnATerminal, TypeAheadDoesNotCountAndTheTerminalIsRestored) {
     // "zz" is typed before the pause begins: it must not end it.
     t.type("S\nzz");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    ASSERT_TRUE(t.await_raw_mode(2000)) << "no wait for one key";
+    // The key's wait is ready once the prompt shows: a key typed at once is not dropped.
+    ASSERT_FALSE(t.line_mode()) << "the prompt came before the wait for one key";
     EXPECT_FALSE(t.flow_control());
     t.type("#");
     // Once the pause has ended its line, what it dropped of the key is gone and the next is read.
@@ -111,7 +112,7 @@ TEST(PauseUnderSignals, EveryEndingSignalGivesTheTerminalBack) {
         Terminal t("");
         t.type("S\n");
         ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-        ASSERT_TRUE(t.await_raw_mode(2000));
+        ASSERT_FALSE(t.line_mode());
         kill(t.pid(), sig);
         EXPECT_EQ(t.wait_exit(10000), 128 + sig);
         EXPECT_TRUE(t.own_settings()) << "the terminal was left raw";
@@ -123,7 +124,7 @@ TEST(PauseUnderSignals, ASignalIgnoredFromTheStartStaysIgnored) {
     Terminal t("/bin/sh", {"-c", "trap '' USR1; exec \"$0\" token", PAUSE_PROBE_BIN});
     t.type("S\n");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    ASSERT_TRUE(t.await_raw_mode(2000));
+    ASSERT_FALSE(t.line_mode());
     kill(t.pid(), SIGUSR1); // an ignored signal is dropped as it is sent
     t.type("#");
     EXPECT_TRUE(t.wait_output("[end]", 10000)) << t.out();
@@ -140,7 +141,7 @@ TEST(PauseUnderSignals, AStopGivesTheTerminalBackAndTheWaitGoesOnAfterTheContinu
     ASSERT_GT(job, 0) << t.out();
     t.type("S\n");
     ASSERT_TRUE(t.wait_output(PAUSE_PROMPT, 10000)) << t.out();
-    ASSERT_TRUE(t.await_raw_mode(2000));
+    ASSERT_FALSE(t.line_mode());
     t.type("\x1a"); // the terminal's suspend character
     ASSERT_TRUE(t.wait_output("[stopped " + std::to_string(SIGTSTP) + "]", 10000)) << t.out();
     EXPECT_TRUE(t.own_settings()) << "the terminal stayed raw while stopped";

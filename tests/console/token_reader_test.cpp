@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "tests/support/process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -84,6 +85,30 @@ TEST(TokenReader, DiscardsTheRestOfALine) {
     EXPECT_TRUE(descarta_linha(e.f)) << "a whole line";
     EXPECT_FALSE(descarta_linha(e.f)) << "the input ended before a line end";
     EXPECT_EQ(le_token(e.f, buf, sizeof buf), LEITURA_FIM);
+}
+
+// Each prompt is on standard output before a read of standard input that waits, on a pipe too:
+// also when the answers before it left bytes of their line to skip first. A prompt whose answer
+// came ahead is written with the next one.
+TEST(TokenReader, EachPromptIsOutBeforeAReadThatWaits) {
+    Child dialogue(
+        [] {
+            char answer[8];
+            for (const char* prompt : {"A? ", "B? ", "C? "}) {
+                std::printf("%s", prompt);
+                if (le_token(stdin, answer, sizeof answer) == LEITURA_FIM) return 1;
+                std::printf("[%s]", answer);
+            }
+            std::printf("\n");
+            return 0;
+        },
+        ".");
+    ASSERT_TRUE(dialogue.wait_output("A? ", 5000)) << dialogue.out();
+    ASSERT_TRUE(dialogue.write("1 2\n")); // B's answer with A's; C's read skips the line end
+    ASSERT_TRUE(dialogue.wait_output("A? [1]B? [2]C? ", 5000)) << dialogue.out();
+    ASSERT_TRUE(dialogue.write("3\n"));
+    EXPECT_EQ(dialogue.wait_exit(5000), 0);
+    EXPECT_EQ(dialogue.out(), "A? [1]B? [2]C? [3]\n");
 }
 
 } // namespace

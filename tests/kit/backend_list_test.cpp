@@ -1,15 +1,18 @@
 // The backend list with stand-in backends: tried in order, the first that opens serves, one that
 // cannot serve here is passed over without a word, each failure's words are joined in order for
 // the error box; the one that opened is shown the picture's changes; the error box is the first
-// backend's that has one and can serve, else standard error.
+// backend's that has one and can serve, else standard error; the program's call before a put.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/graphics.h"
 #include "tests/support/capture.h"
 
 namespace {
@@ -110,8 +113,6 @@ void PrintTo(const OpenCase& c, std::ostream* os) {
 }
 
 class BackendsOpen : public ::testing::TestWithParam<OpenCase> {};
-
-} // namespace
 
 TEST_P(BackendsOpen, TriesInOrderAndJoinsTheFailures) {
     const OpenCase& c = GetParam();
@@ -215,3 +216,22 @@ TEST(BackendErrorBox, WithoutABoxTheWordsGoToStandardError) {
     EXPECT_EQ(err.take(), "Error: no window\n");
     EXPECT_TRUE(stand[1].boxes.empty());
 }
+
+// The program's call before a drawing call's own put is made on the thread that asked for it,
+// each time, and never on another thread (the menu's worker asks the window to look at its texts
+// too, and must not flush the program's console); taken back, nothing is called.
+TEST(BeforePut, CalledOnTheThreadThatAskedForItAlone) {
+    static std::atomic<int> calls{0};
+    kit_call_before_put([] { ++calls; });
+    kit_before_put();
+    kit_before_put();
+    EXPECT_EQ(calls.load(), 2);
+    std::thread other(kit_before_put);
+    other.join();
+    EXPECT_EQ(calls.load(), 2);
+    kit_call_before_put(nullptr);
+    kit_before_put();
+    EXPECT_EQ(calls.load(), 2);
+}
+
+} // namespace

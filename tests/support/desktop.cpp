@@ -147,7 +147,9 @@ Start start_of(const std::string& name, const TempDir& home) {
         write_file(home.file("i3.conf"), i3_config(name != "i3"));
         return {"i3", {"-c", home.file("i3.conf")}};
     }
-    if (name == "kwin_x11") return {name, {"--replace"}};
+    // kwin_x11 binds its shortcuts (alt+F4, Alt+Tab) through kglobalaccel, which its session
+    // bus starts on demand: without a bus its keys do nothing.
+    if (name == "kwin_x11") return {name, {"--replace"}, true};
     if (name == "fluxbox") {
         std::filesystem::create_directories(home.file(".fluxbox"));
         write_file(home.file(".fluxbox/init"), fluxbox_init());
@@ -168,7 +170,7 @@ WindowManager::WindowManager(XServer& x, const std::string& name) {
     const Start how = start_of(name, home_);
     // Without a bus of its own none at all: not the host's session bus either.
     const std::string bus =
-        how.bus ? "DBUS_SESSION_BUS_ADDRESS=" + start_bus() : "DBUS_SESSION_BUS_ADDRESS";
+        how.bus ? "DBUS_SESSION_BUS_ADDRESS=" + start_bus(x) : "DBUS_SESSION_BUS_ADDRESS";
     process_ = std::make_unique<Child>(how.exe, home_.path,
                                        std::vector<std::string>{x.env(), "HOME=" + home_.path,
                                                                 "PATH=" + home_.file("bin") + ":" +
@@ -189,12 +191,13 @@ WindowManager::WindowManager(XServer& x, const std::string& name) {
 // starts for its clients (xfconfd for xfwm4) stay in that group but are not its children (they
 // come through a double fork). It goes with the window manager, and so does whatever of its
 // group outlived it; when the test itself dies, the bus is told as every Child is, and its
-// services end once their bus is gone.
-std::string WindowManager::start_bus() {
+// services end once their bus is gone. The services are X clients too (kwin's kglobalaccel
+// aborts without a display): they get the server's.
+std::string WindowManager::start_bus(XServer& x) {
     adopt_orphans(); // what the bus starts is then this process's to reap
     bus_ = std::make_unique<Child>(
         "setsid", home_.path,
-        std::vector<std::string>{"HOME=" + home_.path, "DBUS_SESSION_BUS_ADDRESS"},
+        std::vector<std::string>{x.env(), "HOME=" + home_.path, "DBUS_SESSION_BUS_ADDRESS"},
         std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
                                  "--print-address=1"});
     if (!bus_->wait_output("\n", 10000))

@@ -29,7 +29,7 @@ class WindowManager {
     WindowManager& operator=(const WindowManager&) = delete;
 
   private:
-    std::string start_bus(); // its address
+    std::string start_bus(XServer& x); // its address
     TempDir home_;
     std::unique_ptr<Child> bus_; // a session bus of its own, for those that need one
     std::unique_ptr<Child> process_;

@@ -77,6 +77,7 @@ void UnderWindowManager::seen_whole(Window w) {
 
 Rect UnderWindowManager::outer() {
     Rect a = x->client_area(win), f = ewmh::frame_extents(*x, win);
+    if (f == Rect{}) return frame(); // none announced
     return {a.x - f.x, a.y - f.y, a.width + f.x + f.width, a.height + f.y + f.height};
 }
 

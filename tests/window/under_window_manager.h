@@ -30,7 +30,8 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
     // manager may show a new window growing into place (mutter does for 250 ms); a press made
     // meanwhile outside the grown part goes to the compositor, which drops it.
     void seen_whole(Window w);
-    // The frame's outer corner on the screen, as the window manager announces its extents.
+    // The frame's outer rectangle on the screen, as the window manager announces its extents;
+    // where it announces none (i3), the frame's own.
     Rect outer();
     // The frame's outer rectangle, whatever the window manager announces.
     Rect frame() { return frame_of(*x, win); }

@@ -68,6 +68,30 @@ const KeyRequest KEY_REQUESTS[] = {
     {"alt+F11, fullscreen", "F11", "fluxbox"},
 };
 
+// a's frame is stacked above b's, as the server has them now.
+bool stacked_above(XServer& x, Window a, Window b) {
+    const Window top_a = top_level_of(x, a), top_b = top_level_of(x, b);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int at_a = -1, at_b = -1; // bottom first
+    if (XQueryTree(x.display(), x.root(), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == top_a) at_a = int(i);
+            if (children[i] == top_b) at_b = int(i);
+        }
+    if (children) XFree(children);
+    return at_a >= 0 && at_b >= 0 && at_a > at_b;
+}
+
+// Until a's frame is stacked above b's: the root's restacks are what is awaited.
+bool comes_above(XServer& x, Window a, Window b) {
+    XWindowAttributes root{};
+    XGetWindowAttributes(x.display(), x.root(), &root);
+    XSelectInput(x.display(), x.root(), root.your_event_mask | SubstructureNotifyMask);
+    return wait_x(
+        x.display(), [&] { return stacked_above(x, a, b); }, 5000);
+}
+
 } // namespace
 
 // Opened under a panel at the top while the console has the focus: the outer corner is at the
@@ -274,19 +298,24 @@ TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
     // Toggling a state of the console to learn that the window manager is done would restack
     // the console itself: the window is awaited at its place instead, and looked at on the
     // screen, where the console's grey shows if it is below; once more after the console has
-    // taken a key.
+    // taken a key, when it must still be stacked above the console. mutter stacks a new window
+    // that does not take the keyboard below the active one, and the window raises itself over
+    // it then; mutter fades it in, and a frame of the screen shown before that may show the
+    // picture already: the stacking is awaited first, and the picture again after the key.
     const Rect work = ewmh::work_area(*x);
     EXPECT_TRUE(wait_x(
         x->display(), [&] { return outer().x == work.x && outer().y == work.y; }, 3000));
     area = x->client_area(win);
+    EXPECT_TRUE(comes_above(*x, win, console)) << "the window stays below the console";
     const std::vector<PixelCase> shown = {
         {0, 0, 0, "corner"}, {639, 479, 0, "corner"}, {320, 240, 0, "middle"}};
     expect_pixels(shown);
     EXPECT_TRUE(console_has_keyboard())
         << "a key typed at the console went elsewhere: to " << focus_holder();
-    expect_pixels(shown, 0);
+    EXPECT_TRUE(stacked_above(*x, win, console)) << "the console's key raised it over the window";
+    expect_pixels(shown);
     ASSERT_TRUE(say("C\n14\n", "Cor Selecionada: 14\n" + PROMPT));
-    ASSERT_TRUE(insert('R', 1, 1, 638, 478, 14)); // its presses gave the window the focus
+    ASSERT_TRUE(insert('R', 1, 1, 638, 478, 14));
     ewmh::activate(*x, console);
     ASSERT_TRUE(wait_x(
         x->display(), [&] { return ewmh::active(*x) == console; }, 5000));
@@ -308,12 +337,15 @@ TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
     const Rect first_area = area;
     x->wait_viewable(other, true, 5000);
     area = x->client_area(other);
+    EXPECT_TRUE(comes_above(*x, other, console)) << "the second window stays below the console";
     const std::vector<PixelCase> second_shown = {
         {1, 1, 0, "the first window's rectangle: the second is below it"}, {320, 240, 0, "middle"}};
     expect_pixels(second_shown);
     EXPECT_TRUE(console_has_keyboard())
         << "a key typed at the console went elsewhere: to " << focus_holder();
-    expect_pixels(second_shown, 0);
+    EXPECT_TRUE(stacked_above(*x, other, console))
+        << "the console's key raised it over the second window";
+    expect_pixels(second_shown);
     second.write("I\nL\n");
     ASSERT_TRUE(second.wait_output(HINT, 5000));
     const std::string first_before = app->out();
@@ -380,11 +412,10 @@ TEST_P(ShadedThroughTheTitleBar, KeepsItsSizeThroughTheFullscreenKey) {
 INSTANTIATE_TEST_SUITE_P(Stock, ShadedThroughTheTitleBar, ::testing::Values("fluxbox"),
                          [](const auto& info) { return std::string(info.param); });
 
-// mutter ("mutter") and kwin ("kwin_x11") start here too, for a run by hand. mutter's cases pass
-// on their own but not beside many other tests (a restored window's line was not seen on the
-// screen in time); under kwin here alt+F4 closes nothing.
+// i3 places and sizes a window its own way: UnderI3, below, has its cases.
 INSTANTIATE_TEST_SUITE_P(Stock, UnderWindowManager,
-                         ::testing::Values("openbox", "fluxbox", "metacity", "xfwm4", "icewm"),
+                         ::testing::Values("openbox", "fluxbox", "icewm", "xfwm4", "metacity",
+                                           "mutter", "kwin_x11"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The window as a pointing surface for the console, under each window manager of the suite: a
