@@ -203,6 +203,17 @@ bool for_press_in_area(X11State& w, Time time) {
     return look.found;
 }
 
+// The keyboard left the pointer's root for this window itself, under the pointer: the window
+// is told it lost the keyboard it had through the pointer, and at once that it has it (a window
+// manager's offer taken while the focus followed the pointer, as under sway's XWayland).
+bool keyboard_came_here(X11State& w, const XFocusChangeEvent& e) {
+    if (e.detail != NotifyPointer) return false;
+    Window holder = None;
+    int revert = 0;
+    XGetInputFocus(w.dpy, &holder, &revert);
+    return holder == w.win;
+}
+
 } // namespace
 
 void x11_input_menu_changed(X11State& w, MenuChange change) {
@@ -285,7 +296,8 @@ void x11_input_event(X11State& w, XEvent& e) {
         if (e.xfocus.mode == NotifyGrab) return;
         for (bool& k : w.keys_down)
             k = false;
-        if (e.xfocus.mode != NotifyUngrab) x11_input_menu_changed(w, input_focus_lost());
+        if (e.xfocus.mode != NotifyUngrab && !keyboard_came_here(w, e.xfocus))
+            x11_input_menu_changed(w, input_focus_lost());
         return;
     default:
         return;

@@ -129,6 +129,15 @@ std::string i3_config(bool focus_follows_mouse) {
            "bindsym Mod1+Shift+space floating toggle\n";
 }
 
+// fluxbox's own first configuration, as it copies it into a new home, with one change: its
+// auto-raise, which raises a window that gained the focus a quarter of a second later, is off.
+// That raise comes at no moment a test can await (a window already on top is not restacked),
+// and it covers a window opened meanwhile over the focused one. fluxbox still raises at once a
+// window it activates and one clicked.
+std::string fluxbox_init() {
+    return read_file("/etc/X11/fluxbox/init") + "\nsession.screen0.autoRaise: false\n";
+}
+
 Start start_of(const std::string& name, const TempDir& home) {
     // mutter starts as a Wayland compositor unless told otherwise ("Unsupported session type").
     if (name == "mutter") return {name, {"--x11", "--replace", "--sm-disable"}};
@@ -141,6 +150,10 @@ Start start_of(const std::string& name, const TempDir& home) {
     // kwin_x11 binds its shortcuts (alt+F4, Alt+Tab) through kglobalaccel, which its session
     // bus starts on demand: without a bus its keys do nothing.
     if (name == "kwin_x11") return {name, {"--replace"}, true};
+    if (name == "fluxbox") {
+        std::filesystem::create_directories(home.file(".fluxbox"));
+        write_file(home.file(".fluxbox/init"), fluxbox_init());
+    }
     return {name, {}};
 }
 

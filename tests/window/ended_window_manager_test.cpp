@@ -22,7 +22,8 @@ TEST_F(AfterAWindowManagerEnded, ItsCheckWindowLeftNamedOnTheRootIsNoWindowManag
     ASSERT_NO_FATAL_FAILURE(start_editor());
     EXPECT_EQ(area, (Rect{0, 0, 640, 480})) << text(area);
     ASSERT_TRUE(insert('L', 10, 20, 200, 20, 15));
-    EXPECT_EQ(x->pixel(sx(100), sy(20)), 0xFFFFFFu);
+    // The line's put may wait for the frame's end, after the prompt: the line is awaited.
+    expect_pixels({{100, 20, 0xFFFFFF, "the line's middle"}});
     ASSERT_TRUE(say("F\nS\n", PAUSE_PROMPT));
     app->close_input(); // the final pause returns at the end of input
     EXPECT_EQ(app->wait_exit(5000), 1);

@@ -50,10 +50,13 @@ struct ColdFonts {
     }
 };
 
-// Until a thread of the process waits in the FIFO's open: fontconfig is scanning.
+// Until a thread of the process waits in the FIFO's open: fontconfig is scanning. It reads the
+// directory in name order, the links first: some 0.7 s of work in the plain build and 2.3 s
+// under ThreadSanitizer on their own, over 5 s at times there beside the suite's other tests.
 ::testing::AssertionResult await_scan_held(pid_t pid) {
+    constexpr int SCAN_MS = 30000;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (int tries = 0; tries < STEP_MS / 10; ++tries, sleep_ms(10)) {
+    for (int tries = 0; tries < SCAN_MS / 10; ++tries, sleep_ms(10)) {
         std::error_code ec;
         for (const auto& t : fs::directory_iterator(tasks, ec))
             if (read_file(t.path().string() + "/wchan") == "wait_for_partner")

@@ -349,6 +349,23 @@ TEST_F(PictureMenu, SavePictureIsChosenByReturnByTheArrowsAndByALeftPress) {
     }
 }
 
+// The keyboard, following the pointer, given to the window itself while the menu is open (a
+// window manager's offer taken, as under sway's XWayland): the window is told that it lost the
+// keyboard it had through the pointer, and that it has it. The menu stays, and a press on its
+// entry chooses it.
+TEST_F(PictureMenu, StaysOpenWhenTheKeyboardFollowingThePointerComesToTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    XSetInputFocus(x->display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    Rect box;
+    ASSERT_TRUE(right_click(200, 150, &box));
+    x->move_pointer(sx(100), sy(100)); // over the picture, beside the menu
+    x->focus(win);
+    const std::size_t from = app->err().size();
+    x->click(box.x + 30, box.y + ROW_TOP[0] + 11);
+    EXPECT_EQ(next_error_line(from), "Picture saved as desenho.png\n");
+    ASSERT_TRUE(await_menu(false));
+}
+
 // Opened from the keyboard, the menu has its first entry lit, and Return chooses it, though the
 // pointer stirred where the menu opened without coming onto another entry: a move to where it
 // is, or within the menu's padding.

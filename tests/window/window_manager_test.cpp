@@ -5,7 +5,6 @@
 // window_manager_desktop_test.cpp).
 
 #include "menu_popup.h"
-#include "tests/support/sanitizers.h"
 #include "tests/support/thread_sleeps.h"
 #include "under_window_manager.h"
 #include "window_looks.h"
@@ -352,9 +351,6 @@ TEST_P(UnderWindowManager, OpensVisibleOverTheActiveConsole) {
     const std::string first_before = app->out();
     ASSERT_TRUE(await_asleep(second.pid(), second.pid())) << "the second editor never waited";
     const std::size_t from = second.out().size();
-    // Under ThreadSanitizer, fluxbox's first press on the second window is lost about one run
-    // in six (not seen in the other builds); its cause is not known yet.
-    if (std::strcmp(GetParam(), "fluxbox") == 0) SKIP_UNDER_THREAD_SANITIZER();
     x->click(area.x + 50, area.y + 60);
     EXPECT_TRUE(second.wait_output(echo(1, 50, 60), 5000, from)) << second.out();
     EXPECT_EQ(app->out(), first_before);
