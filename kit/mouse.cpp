@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -30,12 +31,29 @@ struct Entry {
 using WaitWord = std::atomic<std::uint32_t>;
 static_assert(sizeof(WaitWord) == sizeof(std::uint32_t) && WaitWord::is_always_lock_free);
 
+// Sleeps while the word still holds `seen` (at once back when it no longer does, or on any
+// signal or spurious wake: the caller looks again).
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer's runtime runs a signal's handler only inside a call it intercepts, which a
+// raw futex sleep is not: a stop sent to a waiting pick would never be handled. There the
+// sleep is a condition variable's, on the same word.
+std::mutex word_lock;
+std::condition_variable word_changed;
+
+void word_wait(WaitWord& w, std::uint32_t seen) {
+    std::unique_lock<std::mutex> g(word_lock);
+    word_changed.wait(g, [&] { return w.load(std::memory_order_relaxed) != seen; });
+}
+
+void word_wake(WaitWord&) {
+    { const std::lock_guard<std::mutex> g(word_lock); } // a waiter between its look and sleep
+    word_changed.notify_all();
+}
+#else
 std::uint32_t* futex_word(WaitWord& w) {
     return reinterpret_cast<std::uint32_t*>(&w);
 }
 
-// Sleeps while the word still holds `seen` (at once back when it no longer does, or on any
-// signal or spurious wake: the caller looks again).
 void word_wait(WaitWord& w, std::uint32_t seen) {
     syscall(SYS_futex, futex_word(w), FUTEX_WAIT_BITSET_PRIVATE, seen, nullptr, nullptr,
             FUTEX_BITSET_MATCH_ANY);
@@ -44,6 +62,7 @@ void word_wait(WaitWord& w, std::uint32_t seen) {
 void word_wake(WaitWord& w) {
     syscall(SYS_futex, futex_word(w), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
+#endif
 
 struct MouseState {
     std::mutex lock;
