@@ -133,6 +133,7 @@ TEST_P(UnderWindowManager, OpensUnderThePanelWithoutTakingTheFocus) {
 TEST_P(UnderWindowManager, KeepsItsSizeAndPlace) {
     ASSERT_NO_FATAL_FAILURE(desktop(false));
     ASSERT_NO_FATAL_FAILURE(start_editor());
+    own_pixels = compositing(); // the picture kept is the window's (under_window_manager.h)
     ASSERT_TRUE(say("C\n14\n", "Cor Selecionada: 14\n" + PROMPT));
     ASSERT_TRUE(insert('R', 1, 1, 638, 478, 14));
     const std::vector<PixelCase> picture = {{1, 1, rgb_of(14), "rectangle corner"},
@@ -175,6 +176,7 @@ TEST_P(UnderWindowManager, KeepsItsSizeAndPlace) {
 TEST_P(UnderWindowManager, PicksMinimisesAndClosesThroughTheFrame) {
     ASSERT_NO_FATAL_FAILURE(desktop(false));
     ASSERT_NO_FATAL_FAILURE(start_editor());
+    own_pixels = compositing(); // the picture kept is the window's (under_window_manager.h)
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
     const Rect frame = ewmh::frame_extents(*x, win);
