@@ -158,10 +158,16 @@ Shot XServer::grab(const Rect& want) {
     area.y = std::clamp(area.y, 0, height_);
     area.width = std::clamp(want.x + want.width, 0, width_) - area.x;
     area.height = std::clamp(want.y + want.height, 0, height_) - area.y;
+    return grab_window(root(), area);
+}
+
+Shot XServer::grab_window(Window w, const Rect& area) {
     Shot shot;
     if (area.width <= 0 || area.height <= 0) return shot;
-    XImage* image = XGetImage(dpy_, root(), area.x, area.y, unsigned(area.width),
-                              unsigned(area.height), AllPlanes, ZPixmap);
+    XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XImage* image = XGetImage(dpy_, w, area.x, area.y, unsigned(area.width), unsigned(area.height),
+                              AllPlanes, ZPixmap);
+    XSetErrorHandler(before);
     if (!image) return shot;
     shot.width = area.width;
     shot.height = area.height;

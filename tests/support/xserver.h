@@ -51,6 +51,9 @@ class XServer {
     void key(const char* keysym);             // press and release, e.g. "i", "Return"
 
     Shot grab(const Rect& area); // of the screen as shown
+    // A window's own pixels, at its coordinates: under a compositing manager its off-screen
+    // picture, whatever the manager shows of it.
+    Shot grab_window(Window w, const Rect& area);
     std::uint32_t pixel(int x, int y);
 
     // The root's RESOURCE_MANAGER, as xrdb sets it ("Xft.dpi:\t192\n"), for clients that start

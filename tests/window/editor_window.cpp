@@ -133,7 +133,8 @@ void EditorWindow::expect_pixels(const std::vector<PixelCase>& cases, int timeou
     };
     // The window thread paints after the drawing call has returned: give it a moment.
     do {
-        shot = x->grab({area.x, area.y, 640, 480});
+        shot = own_pixels ? x->grab_window(win, {0, 0, 640, 480})
+                          : x->grab({area.x, area.y, 640, 480});
         if (shot.width == 640 && shot.height == 480 && holds()) return;
         sleep_ms(20);
     } while (std::chrono::steady_clock::now() < deadline);

@@ -80,6 +80,7 @@ class EditorWindow : public ::testing::Test {
     // The drawing area as shown, also saved as a PNG named after the test for a person to see.
     Shot screenshot(const std::string& suffix = "");
     // Polls the screen until every case holds or the time runs out; reports each that does not.
+    // With own_pixels set, the window's own pixels are polled instead of the screen's.
     void expect_pixels(const std::vector<PixelCase>& cases, int timeout_ms = 2000);
 
     TempDir dir;
@@ -87,4 +88,7 @@ class EditorWindow : public ::testing::Test {
     std::unique_ptr<Child> app; // declared after x: it ends before its server does
     Window win = 0;
     Rect area;
+    // What the window holds, not what the screen shows of it: under a compositing manager the
+    // screen is the manager's copy, and a test of the window's picture reads the window.
+    bool own_pixels = false;
 };

@@ -120,6 +120,11 @@ bool UnderWindowManager::comes_back(const Rect& place, const std::vector<PixelCa
     return resized;
 }
 
+bool UnderWindowManager::compositing() {
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(x->display()));
+    return XGetSelectionOwner(x->display(), XInternAtom(x->display(), name.c_str(), False)) != None;
+}
+
 std::string UnderWindowManager::focus_holder() {
     const Window focus = focused();
     if (focus == win) return "the editor's window";

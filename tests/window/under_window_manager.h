@@ -46,6 +46,12 @@ class UnderWindowManager : public EditorWindow, public ::testing::WithParamInter
     // After a request: once the window manager has handled it, the window is back at its place,
     // 640 x 480, with its picture. True when another size was seen in between.
     bool comes_back(const Rect& place, const std::vector<PixelCase>& picture);
+    // A compositing manager runs: it owns the screen's _NET_WM_CM_S selection. The screen then
+    // shows the manager's copy of the window, which mutter (43.8) now and then leaves stale under
+    // load: the server reported the put's damage, the window's own pixels held the new drawing,
+    // and the screen kept the older picture until the window was next damaged. A test of the
+    // window's picture reads the window's own pixels there (own_pixels).
+    bool compositing();
     // Who has the keyboard, in words.
     std::string focus_holder();
     Window focused();

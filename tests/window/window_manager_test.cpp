@@ -132,6 +132,7 @@ TEST_P(UnderWindowManager, OpensUnderThePanelWithoutTakingTheFocus) {
 TEST_P(UnderWindowManager, KeepsItsSizeAndPlace) {
     ASSERT_NO_FATAL_FAILURE(desktop(false));
     ASSERT_NO_FATAL_FAILURE(start_editor());
+    own_pixels = compositing(); // the picture kept is the window's (under_window_manager.h)
     ASSERT_TRUE(say("C\n14\n", "Cor Selecionada: 14\n" + PROMPT));
     ASSERT_TRUE(insert('R', 1, 1, 638, 478, 14));
     const std::vector<PixelCase> picture = {{1, 1, rgb_of(14), "rectangle corner"},
@@ -174,6 +175,7 @@ TEST_P(UnderWindowManager, KeepsItsSizeAndPlace) {
 TEST_P(UnderWindowManager, PicksMinimisesAndClosesThroughTheFrame) {
     ASSERT_NO_FATAL_FAILURE(desktop(false));
     ASSERT_NO_FATAL_FAILURE(start_editor());
+    own_pixels = compositing(); // the picture kept is the window's (under_window_manager.h)
     ASSERT_TRUE(say("I\n", TYPE_PROMPT));
     ASSERT_TRUE(say("L\n", HINT));
     const Rect frame = ewmh::frame_extents(*x, win);
@@ -459,6 +461,27 @@ class PointingSurface : public UnderWindowManager {
         }
         return false;
     }
+
+    // Until the server has handled the last click's release. A window manager that holds the
+    // pointer on a press while it decides (mutter's click-to-focus grab) freezes it: what the
+    // pointer does meanwhile waits in the server, a click sent next included, and under load
+    // mutter lets the press through only after it has answered later requests, so that the
+    // next click's press came while the pointer was still held, and mutter took no title-bar
+    // click from it. A frozen pointer still holds the button down.
+    bool buttons_let_go() {
+        constexpr unsigned BUTTONS =
+            Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+        for (int tries = 0; tries < 250; ++tries) {
+            Window root = None, child = None;
+            int rx = 0, ry = 0, wx = 0, wy = 0;
+            unsigned mask = 0;
+            if (XQueryPointer(x->display(), x->root(), &root, &child, &rx, &ry, &wx, &wy, &mask) &&
+                !(mask & BUTTONS))
+                return true;
+            sleep_ms(20);
+        }
+        return false;
+    }
 };
 
 // A window of the test's own over the right of the picture, the console active; a pick in the
@@ -526,6 +549,7 @@ TEST_P(PointingSurface, AfterAPressTheTitleBarOrAnActivationGivesTheKeyboardAndC
         ewmh::activate(*x, console);
         ASSERT_TRUE(await_focus(console)) << "the keyboard is with " << focus_holder();
         x->click(sx(320), sy(240));
+        ASSERT_TRUE(buttons_let_go()) << "the window manager still holds the press";
         ASSERT_TRUE(synced());
         EXPECT_EQ(focused(), console)
             << "a press in the drawing area gave the keyboard to " << focus_holder();
